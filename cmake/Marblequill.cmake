@@ -1,0 +1,51 @@
+# Shared helpers: every source folder is one library built from the files it holds, so adding a
+# class never needs a build-file edit.
+
+function(mq_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+endfunction()
+
+# mq_folder_library(<name> <folder> LIBS <libs...>)
+function(mq_folder_library name folder)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h)
+    list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+    add_library(${name} STATIC ${sources})
+    # A folder may still hold headers only while its classes are being written.
+    set_target_properties(${name} PROPERTIES LINKER_LANGUAGE CXX)
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+    mq_warnings(${name})
+endfunction()
+
+# mq_add_tests(<folder> [ENV <VAR=value>...] [LABEL <label>] [WRAPPER <script>])
+# Each <folder>/tst_*.cpp is one Qt Test executable and one CTest test.
+function(mq_add_tests folder)
+    cmake_parse_arguments(ARG "" "LABEL;WRAPPER;TIMEOUT" "ENV;LIBS" ${ARGN})
+    file(GLOB tests CONFIGURE_DEPENDS ${folder}/tst_*.cpp)
+    foreach(test_source ${tests})
+        get_filename_component(test_name ${test_source} NAME_WE)
+        file(GLOB helpers CONFIGURE_DEPENDS ${folder}/support/*.cpp ${folder}/support/*.h)
+        add_executable(${test_name} ${test_source} ${helpers})
+        target_link_libraries(${test_name} PRIVATE Qt6::Test ${ARG_LIBS})
+        target_include_directories(${test_name} PRIVATE ${folder} ${PROJECT_SOURCE_DIR}/tests)
+        target_compile_definitions(${test_name} PRIVATE
+            MQ_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
+            MQ_BINARY_DIR="${CMAKE_BINARY_DIR}"
+            MQ_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+        mq_warnings(${test_name})
+        if(ARG_WRAPPER)
+            add_test(NAME ${test_name} COMMAND ${ARG_WRAPPER} $<TARGET_FILE:${test_name}>)
+        else()
+            add_test(NAME ${test_name} COMMAND ${test_name})
+        endif()
+        set(timeout 120)
+        if(ARG_TIMEOUT)
+            set(timeout ${ARG_TIMEOUT})
+        endif()
+        set_tests_properties(${test_name} PROPERTIES ENVIRONMENT "${ARG_ENV}" TIMEOUT ${timeout})
+        if(ARG_LABEL)
+            set_tests_properties(${test_name} PROPERTIES LABELS ${ARG_LABEL})
+        endif()
+    endforeach()
+endfunction()

@@ -1,0 +1,187 @@
+#include "Manifest.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+// Thrown inside the decoder only; decode() turns it into one error for the document.
+struct DecodeFailure {
+    QString description;
+};
+
+const char* typeName(QJsonValue::Type type) {
+    switch (type) {
+    case QJsonValue::Null: return "null";
+    case QJsonValue::Bool: return "a boolean";
+    case QJsonValue::Double: return "a number";
+    case QJsonValue::String: return "a string";
+    case QJsonValue::Array: return "an array";
+    case QJsonValue::Object: return "an object";
+    default: return "nothing";
+    }
+}
+
+QJsonValue required(const QJsonObject& object, const QString& key, QJsonValue::Type type,
+                    const QString& path) {
+    const QJsonValue value = object.value(key);
+    const QString where = path.isEmpty() ? key : path + QLatin1Char('.') + key;
+    if (value.isUndefined())
+        throw DecodeFailure{QStringLiteral("missing required key \"%1\"").arg(where)};
+    if (value.type() != type)
+        throw DecodeFailure{QStringLiteral("expected %1 at \"%2\" but found %3")
+                                .arg(QLatin1String(typeName(type)), where,
+                                     QLatin1String(typeName(value.type())))};
+    return value;
+}
+
+QString requiredString(const QJsonObject& object, const QString& key, const QString& path) {
+    return required(object, key, QJsonValue::String, path).toString();
+}
+
+std::optional<QString> optionalString(const QJsonObject& object, const QString& key,
+                                      const QString& path) {
+    const QJsonValue value = object.value(key);
+    if (value.isUndefined() || value.isNull())
+        return std::nullopt;
+    return required(object, key, QJsonValue::String, path).toString();
+}
+
+QStringList requiredStrings(const QJsonObject& object, const QString& key, const QString& path) {
+    const QJsonArray array = required(object, key, QJsonValue::Array, path).toArray();
+    QStringList strings;
+    strings.reserve(array.size());
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        if (!array.at(i).isString())
+            throw DecodeFailure{QStringLiteral("expected a string at \"%1.%2[%3]\"")
+                                    .arg(path, key)
+                                    .arg(i)};
+        strings.append(array.at(i).toString());
+    }
+    return strings;
+}
+
+EmojiCategory decodeCategory(const QJsonValue& value, const QString& path) {
+    if (!value.isObject())
+        throw DecodeFailure{QStringLiteral("expected an object at \"%1\"").arg(path)};
+    const QJsonObject object = value.toObject();
+    return {requiredString(object, QStringLiteral("id"), path),
+            requiredString(object, QStringLiteral("name"), path),
+            requiredString(object, QStringLiteral("icon"), path),
+            optionalString(object, QStringLiteral("sfSymbol"), path),
+            optionalString(object, QStringLiteral("sfSymbolFallback"), path),
+            requiredStrings(object, QStringLiteral("emojis"), path)};
+}
+
+EmojiData decodeEntry(const QJsonValue& value, const QString& path) {
+    if (!value.isObject())
+        throw DecodeFailure{QStringLiteral("expected an object at \"%1\"").arg(path)};
+    const QJsonObject object = value.toObject();
+    return {requiredString(object, QStringLiteral("char"), path),
+            requiredString(object, QStringLiteral("name"), path),
+            requiredStrings(object, QStringLiteral("keywords"), path),
+            requiredString(object, QStringLiteral("category"), path),
+            required(object, QStringLiteral("skinTones"), QJsonValue::Bool, path).toBool(),
+            optionalString(object, QStringLiteral("ios"), path)};
+}
+
+Manifest decodeDocument(const QJsonObject& root) {
+    Manifest manifest;
+    manifest.version = requiredString(root, QStringLiteral("version"), {});
+    manifest.lastUpdated = requiredString(root, QStringLiteral("lastUpdated"), {});
+    const QJsonArray categories =
+        required(root, QStringLiteral("categories"), QJsonValue::Array, {}).toArray();
+    manifest.categories.reserve(categories.size());
+    for (qsizetype i = 0; i < categories.size(); ++i)
+        manifest.categories.append(
+            decodeCategory(categories.at(i), QStringLiteral("categories[%1]").arg(i)));
+    const QJsonObject emojis =
+        required(root, QStringLiteral("emojis"), QJsonValue::Object, {}).toObject();
+    manifest.emojisDict.reserve(emojis.size());
+    for (auto it = emojis.begin(); it != emojis.end(); ++it)
+        manifest.emojisDict.insert(
+            it.key(), decodeEntry(it.value(), QStringLiteral("emojis.%1").arg(it.key())));
+    return manifest;
+}
+
+void insertOptional(QJsonObject& object, const QString& key, const std::optional<QString>& value) {
+    if (value)
+        object.insert(key, *value);
+}
+
+} // namespace
+
+Result<Manifest, QString> Manifest::decode(const QByteArray& json) {
+    QJsonParseError parseError{};
+    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        return Result<Manifest, QString>::failure(
+            QStringLiteral("%1 at offset %2").arg(parseError.errorString()).arg(parseError.offset));
+    if (!document.isObject())
+        return Result<Manifest, QString>::failure(
+            QStringLiteral("the document is not a JSON object"));
+    try {
+        return Result<Manifest, QString>::success(decodeDocument(document.object()));
+    } catch (const DecodeFailure& failure) {
+        return Result<Manifest, QString>::failure(failure.description);
+    }
+}
+
+QByteArray Manifest::encode() const {
+    QJsonArray categoryArray;
+    for (const EmojiCategory& category : categories) {
+        QJsonObject object{{QStringLiteral("id"), category.id},
+                           {QStringLiteral("name"), category.name},
+                           {QStringLiteral("icon"), category.icon},
+                           {QStringLiteral("emojis"), QJsonArray::fromStringList(category.emojis)}};
+        insertOptional(object, QStringLiteral("sfSymbol"), category.sfSymbol);
+        insertOptional(object, QStringLiteral("sfSymbolFallback"), category.sfSymbolFallback);
+        categoryArray.append(object);
+    }
+    QJsonObject emojiObject;
+    for (auto it = emojisDict.begin(); it != emojisDict.end(); ++it) {
+        const EmojiData& data = it.value();
+        QJsonObject entry{{QStringLiteral("char"), data.character},
+                          {QStringLiteral("name"), data.name},
+                          {QStringLiteral("keywords"), QJsonArray::fromStringList(data.keywords)},
+                          {QStringLiteral("category"), data.category},
+                          {QStringLiteral("skinTones"), data.skinTones}};
+        insertOptional(entry, QStringLiteral("ios"), data.ios);
+        emojiObject.insert(it.key(), entry);
+    }
+    const QJsonObject root{{QStringLiteral("version"), version},
+                           {QStringLiteral("lastUpdated"), lastUpdated},
+                           {QStringLiteral("categories"), categoryArray},
+                           {QStringLiteral("emojis"), emojiObject}};
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+Emoji Manifest::makeEmoji(const QString& codepoint, const EmojiData& data) {
+    return {codepoint, data.character, data.name, data.keywords,
+            data.category, data.skinTones, data.ios};
+}
+
+QList<Emoji> Manifest::allEmojis() const {
+    QList<Emoji> result;
+    result.reserve(emojisDict.size());
+    for (auto it = emojisDict.begin(); it != emojisDict.end(); ++it)
+        result.append(makeEmoji(it.key(), it.value()));
+    return result;
+}
+
+std::optional<Emoji> Manifest::emoji(const QString& codepoint) const {
+    const auto it = emojisDict.constFind(codepoint);
+    if (it == emojisDict.constEnd())
+        return std::nullopt;
+    return makeEmoji(it.key(), it.value());
+}
+
+QList<Emoji> Manifest::emojis(const EmojiCategory& category) const {
+    QList<Emoji> result;
+    result.reserve(category.emojis.size());
+    for (const QString& codepoint : category.emojis)
+        if (auto found = emoji(codepoint))
+            result.append(std::move(*found));
+    return result;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Emoji.h"
+#include "EmojiCategory.h"
+#include "EmojiData.h"
+
+#include "Platform/Foundation/Result.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The whole catalogue, as the manifest document describes it.
+struct Manifest {
+    QString version;
+    QString lastUpdated;
+    QList<EmojiCategory> categories;
+    QHash<QString, EmojiData> emojisDict;
+
+    // Fails with one description for the whole document; never yields a partial manifest.
+    static Result<Manifest, QString> decode(const QByteArray& json);
+    // Pretty-printed, optional keys omitted when absent.
+    QByteArray encode() const;
+
+    QList<Emoji> allEmojis() const;
+    std::optional<Emoji> emoji(const QString& codepoint) const;
+    QList<Emoji> emojis(const EmojiCategory& category) const;
+
+    friend bool operator==(const Manifest&, const Manifest&) = default;
+
+private:
+    static Emoji makeEmoji(const QString& codepoint, const EmojiData& data);
+};

@@ -1,0 +1,87 @@
+#include "DispatchQueue.h"
+
+#include <QThreadPool>
+
+#include <unordered_map>
+
+DispatchQueue& DispatchQueue::serial(const QString& label) {
+    static std::mutex registryMutex;
+    static std::unordered_map<QString, std::unique_ptr<DispatchQueue>> registry;
+    std::lock_guard lock(registryMutex);
+    auto& queue = registry[label];
+    if (!queue)
+        queue.reset(new DispatchQueue(label, Kind::Serial));
+    return *queue;
+}
+
+DispatchQueue& DispatchQueue::global() {
+    static DispatchQueue queue(QStringLiteral("global"), Kind::Global);
+    return queue;
+}
+
+DispatchQueue::DispatchQueue(QString label, Kind kind) : queueLabel(std::move(label)), kind(kind) {
+    if (kind == Kind::Serial)
+        worker = std::thread([this] { runWorker(); });
+}
+
+DispatchQueue::~DispatchQueue() {
+    {
+        std::lock_guard lock(mutex);
+        stopping = true;
+        pending.clear();
+    }
+    wake.notify_all();
+    if (worker.joinable())
+        worker.join();
+}
+
+void DispatchQueue::async(std::function<void()> block) {
+    async(DispatchWorkItem::make(std::move(block)));
+}
+
+void DispatchQueue::async(std::shared_ptr<DispatchWorkItem> item) {
+    asyncAfter(std::chrono::nanoseconds::zero(), std::move(item));
+}
+
+void DispatchQueue::asyncAfter(std::chrono::nanoseconds delay,
+                               std::shared_ptr<DispatchWorkItem> item) {
+    if (kind == Kind::Global && delay <= std::chrono::nanoseconds::zero()) {
+        QThreadPool::globalInstance()->start([item] { item->perform(); });
+        return;
+    }
+    if (kind == Kind::Global) {
+        // The global pool has no timers: wait on a pool thread, then run there.
+        QThreadPool::globalInstance()->start([item, delay] {
+            std::this_thread::sleep_for(delay);
+            item->perform();
+        });
+        return;
+    }
+    {
+        std::lock_guard lock(mutex);
+        pending.emplace(Clock::now() + delay, std::move(item));
+    }
+    wake.notify_one();
+}
+
+bool DispatchQueue::isCurrent() const { return std::this_thread::get_id() == worker.get_id(); }
+
+void DispatchQueue::runWorker() {
+    std::unique_lock lock(mutex);
+    while (!stopping) {
+        if (pending.empty()) {
+            wake.wait(lock);
+            continue;
+        }
+        const auto next = pending.begin();
+        if (next->first > Clock::now()) {
+            wake.wait_until(lock, next->first);
+            continue;
+        }
+        auto item = next->second;
+        pending.erase(next);
+        lock.unlock();
+        item->perform();
+        lock.lock();
+    }
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QSettings>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+// The per-user preference store (~/.config/Marblequill/Marblequill.conf). Every write is synced
+// to disk at once so that a crash right after it loses nothing.
+class UserDefaults {
+public:
+    static UserDefaults& standard();
+
+    QVariant object(const QString& key) const;
+    void set(const QString& key, const QVariant& value);
+    void remove(const QString& key);
+    bool synchronize();
+
+    // Reads the file again, taking in changes that another process made meanwhile.
+    void reload();
+
+private:
+    UserDefaults();
+
+    std::unique_ptr<QSettings> settings;
+};
