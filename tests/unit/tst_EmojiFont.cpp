@@ -77,8 +77,8 @@ private slots:
         QTest::newRow("two emoji") << fromCodePoints({0x1F600, 0x1F44B}) << true << false;
         QTest::newRow("newer than the font") << fromCodePoints({0x1FAE9}) << false << true;
         QTest::newRow("plain letter") << QStringLiteral("a") << false << true;
-        QTest::newRow("joiner sequence the font lacks")
-            << fromCodePoints({0x1F600, 0x200D, 0x1F600}) << false << false;
+        QTest::newRow("joiner sequence newer than the font")
+            << fromCodePoints({0x1F9D1, 0x200D, 0x1FA70}) << false << false;
         QTest::newRow("lone joiner") << fromCodePoints({0x200D}) << false << false;
         QTest::newRow("empty") << QString() << false << false;
     }
