@@ -1,6 +1,7 @@
 #include "EmojiRenderer.h"
 
 #include "Platform/Desktop/EmojiFont.h"
+#include "Platform/Desktop/FontPoints.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -50,7 +51,7 @@ QFont EmojiRenderer::fontFor(const QString& text, double size) {
     } else if (emojiFont.isAvailable()) {
         font.setFamilies({emojiFont.family(), font.family()});
     }
-    font.setPointSizeF(size);
+    FontPoints::apply(font, size);
     return font;
 }
 

@@ -49,7 +49,7 @@ private slots:
         const QString text = fromCodePoints({0x1F600});
         const auto first = EmojiRenderer::shared().renderEmoji(text, 28.0);
         const auto second = EmojiRenderer::shared().renderEmoji(text, 28.6);
-        const auto larger = EmojiRenderer::shared().renderEmoji(text, 29.0);
+        const auto larger = EmojiRenderer::shared().renderEmoji(text, 34.0);
         QVERIFY(first && second && larger);
         QCOMPARE(second->cacheKey(), first->cacheKey());
         QVERIFY(larger->cacheKey() != first->cacheKey());
