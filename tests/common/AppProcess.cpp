@@ -7,7 +7,8 @@
 #include <QProcessEnvironment>
 #include <QtTest>
 
-AppProcess::AppProcess() : homeDir(prefix.path() + QStringLiteral("/home")) {
+AppProcess::AppProcess()
+    : homeDir(prefix.path() + QStringLiteral("/home")) {
     QDir().mkpath(prefix.path() + QStringLiteral("/bin"));
     QDir().mkpath(prefix.path() + QStringLiteral("/share/marblequill"));
     QDir().mkpath(homeDir);
@@ -17,7 +18,9 @@ AppProcess::AppProcess() : homeDir(prefix.path() + QStringLiteral("/home")) {
     QObject::connect(&process, &QProcess::readyReadStandardOutput, [this] { readOutput(); });
 }
 
-AppProcess::~AppProcess() { stop(); }
+AppProcess::~AppProcess() {
+    stop();
+}
 
 void AppProcess::setBaseUrl(const QUrl& baseUrl) {
     QFile secrets(prefix.path() + QStringLiteral("/share/marblequill/secrets.txt"));
@@ -25,7 +28,9 @@ void AppProcess::setBaseUrl(const QUrl& baseUrl) {
     secrets.write("PRODUCTION_BASE_URL=" + baseUrl.toEncoded() + "\n");
 }
 
-void AppProcess::useHome(const QString& home) { homeDir = home; }
+void AppProcess::useHome(const QString& home) {
+    homeDir = home;
+}
 
 QString AppProcess::cacheDirectory() const {
     return homeDir + QStringLiteral("/.local/share/Marblequill");
@@ -53,7 +58,9 @@ void AppProcess::stop() {
     }
 }
 
-bool AppProcess::isRunning() const { return process.state() != QProcess::NotRunning; }
+bool AppProcess::isRunning() const {
+    return process.state() != QProcess::NotRunning;
+}
 
 void AppProcess::readOutput() {
     pending += process.readAllStandardOutput();
