@@ -43,7 +43,9 @@ bool AppProcess::start(const QStringList& arguments) {
         environment.remove(QString::fromLatin1(variable));
     process.setProcessEnvironment(environment);
     output.clear();
+    outputTimesNs.clear();
     pending.clear();
+    sinceStart.start();
     process.start(prefix.path() + QStringLiteral("/bin/marblequill"), arguments);
     return process.waitForStarted(5000);
 }
@@ -67,6 +69,7 @@ void AppProcess::readOutput() {
     qsizetype newline;
     while ((newline = pending.indexOf('\n')) >= 0) {
         output.append(QString::fromUtf8(pending.left(newline)));
+        outputTimesNs.append(sinceStart.nsecsElapsed());
         pending.remove(0, newline + 1);
     }
 }
@@ -87,4 +90,9 @@ QString AppProcess::waitForLineStartingWith(const QString& prefixText, int timeo
         QTest::qWait(10);
     }
     return {};
+}
+
+double AppProcess::millisecondsUntil(const QString& line) const {
+    const qsizetype index = output.indexOf(line);
+    return index < 0 ? -1.0 : static_cast<double>(outputTimesNs.at(index)) / 1e6;
 }
