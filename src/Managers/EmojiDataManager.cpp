@@ -380,6 +380,10 @@ Result<QString, ImageDownloadError> EmojiDataManager::storeImage(const HttpRespo
     return Outcome::success(path);
 }
 
-std::optional<QImage> EmojiDataManager::renderNativeEmoji(const Emoji& emoji, double size) const {
+// Text the colour emoji font cannot draw would come out as missing-glyph boxes, which would hide
+// the downloadable image: such an emoji has no native rendering.
+std::optional<QImage> EmojiDataManager::renderNativeEmoji(const Emoji& emoji, double size) {
+    if (!isEmojiNativelySupported(emoji))
+        return std::nullopt;
     return EmojiRenderer::shared().renderEmoji(emoji.character, size);
 }

@@ -85,7 +85,7 @@ public:
     void downloadImageIfNeeded(const QString& codepoint, ImageCompletion completion);
     void downloadImage(const QString& codepoint, ImageCompletion completion);
     // The emoji's text drawn as an image by the shared renderer. Main thread only.
-    std::optional<QImage> renderNativeEmoji(const Emoji& emoji, double size) const;
+    std::optional<QImage> renderNativeEmoji(const Emoji& emoji, double size);
 
 signals:
     // Emitted before the value changes: manifest() and loadingState() still hold the old one.
