@@ -1,0 +1,35 @@
+#include "DesktopPlatform.h"
+
+#include "Platform/Desktop/TestCompositor.h"
+#include "Platform/Desktop/TestWorkspace.h"
+
+namespace {
+
+std::unique_ptr<DesktopPlatform>& installed() {
+    static std::unique_ptr<DesktopPlatform> platform;
+    return platform;
+}
+
+} // namespace
+
+DesktopPlatform::DesktopPlatform(Services services)
+    : services(std::move(services)) {}
+
+std::unique_ptr<DesktopPlatform> DesktopPlatform::createForTesting() {
+    return std::make_unique<DesktopPlatform>(
+        Services{std::make_shared<TestWorkspace>(), std::make_shared<TestCompositor>()});
+}
+
+void DesktopPlatform::install(std::unique_ptr<DesktopPlatform> platform) {
+    installed() = std::move(platform);
+}
+
+void DesktopPlatform::uninstall() {
+    installed().reset();
+}
+
+DesktopPlatform& DesktopPlatform::current() {
+    if (!installed())
+        installed() = createForTesting();
+    return *installed();
+}
