@@ -7,8 +7,6 @@
 #include "support/ZenityEntry.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QtTest>
 
@@ -44,18 +42,18 @@ public:
         }
     }
 
+    // Xvfb chooses a free display and prints its number on the descriptor given, here its
+    // standard output, once it listens.
     bool start() {
-        for (int number = 260; number < 400 && display.isEmpty(); ++number) {
-            if (!QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)) &&
-                !QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
-                display = ':' + QByteArray::number(number);
-        }
         server.start(QStringLiteral("Xvfb"),
-                     {QString::fromLatin1(display), QStringLiteral("-screen"), QStringLiteral("0"),
-                      QStringLiteral("800x600x24"), QStringLiteral("-nolisten"),
-                      QStringLiteral("tcp")});
-        const QString socket = QStringLiteral("/tmp/.X11-unix/X") + display.mid(1);
-        return server.waitForStarted() && QTest::qWaitFor([&] { return QFile::exists(socket); });
+                     {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                      QStringLiteral("0"), QStringLiteral("800x600x24"),
+                      QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        if (!server.waitForStarted() ||
+            !QTest::qWaitFor([&] { return server.canReadLine(); }, 10000))
+            return false;
+        display = ':' + server.readLine().trimmed();
+        return true;
     }
 
     QByteArray name() const { return display; }
@@ -143,17 +141,24 @@ void TestWorkspace::activationBringsAnApplicationToTheFront() {
 }
 
 void TestWorkspace::ownWindowsCarryOwnIdentifier() {
-    QWidget window;
-    window.resize(200, 100);
-    window.show();
-    window.activateWindow();
+    QWidget lower;
+    lower.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&lower));
+    QWidget upper;
+    upper.show();
+    upper.activateWindow();
     QTRY_VERIFY(workspace().frontmostApplication() &&
-                workspace().frontmostApplication()->window() == window.winId());
+                workspace().frontmostApplication()->window() == upper.winId());
 
     const RunningApplication own = *workspace().frontmostApplication();
     QVERIFY(own.bundleIdentifier());
     QCOMPARE(own.bundleIdentifier(), workspace().ownBundleIdentifier());
     QCOMPARE(own.processIdentifier(), qint64(getpid()));
+    // One application, whatever its number of windows, standing there with its topmost one.
+    const std::vector<RunningApplication> listed =
+        withIdentifier(workspace().runningApplications(), *own.bundleIdentifier());
+    QCOMPARE(listed.size(), size_t(1));
+    QCOMPARE(listed.front().window(), upper.winId());
 }
 
 void TestWorkspace::activatingAQuitApplicationFails() {

@@ -3,7 +3,6 @@
 #include "ExternalTool.h"
 
 #include <QDeadlineTimer>
-#include <QRect>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -60,18 +59,16 @@ bool ZenityEntry::waitUntilFocused() {
     return false;
 }
 
-QRect ZenityEntry::geometry() const {
-    // "Position: 10,20 (screen: 0)" and "Geometry: 300x200".
+void ZenityEntry::clickOkButton() {
+    // "Geometry: 194x119"; the button sits in the bottom-right corner.
     const QString text = QString::fromUtf8(
         xdotool({QStringLiteral("getwindowgeometry"), QString::number(windowId)}));
-    const QRegularExpressionMatch position =
-        QRegularExpression(QStringLiteral("Position: (-?\\d+),(-?\\d+)")).match(text);
     const QRegularExpressionMatch size =
         QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)")).match(text);
-    if (!position.hasMatch() || !size.hasMatch())
-        return {};
-    return {position.captured(1).toInt(), position.captured(2).toInt(), size.captured(1).toInt(),
-            size.captured(2).toInt()};
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(windowId),
+             QString::number(size.captured(1).toInt() - 52),
+             QString::number(size.captured(2).toInt() - 25), QStringLiteral("click"),
+             QStringLiteral("1")});
 }
 
 QByteArray ZenityEntry::pressReturnAndReadOutput() {

@@ -19,8 +19,8 @@ public:
     qint64 pid() const { return process.processId(); }
     // The X window id of the dialog; 0 before it is shown.
     quint64 window() const { return windowId; }
-    // The dialog's window rectangle on the screen.
-    QRect geometry() const;
+    // Clicks the dialog's OK button, which makes it print its text and end.
+    void clickOkButton();
 
     // Presses Return in the focused window and returns what the dialog printed; empty when it
     // did not finish.
