@@ -18,6 +18,7 @@ cleanup() {
     [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
     kill "$xvfb_pid" 2>/dev/null
     wait 2>/dev/null
+    [ -n "${runtime_dir:-}" ] && rm -rf "$runtime_dir"
 }
 trap cleanup EXIT
 
@@ -26,6 +27,9 @@ for _ in $(seq 1 100); do
     sleep 0.05
 done
 export DISPLAY="$display"
+runtime_dir=$(mktemp -d)
+chmod 700 "$runtime_dir"
+export XDG_RUNTIME_DIR="$runtime_dir"
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
 
