@@ -46,6 +46,8 @@ QPixmap tinted(const QPixmap& pixmap, const QColor& tint) {
 CategoryButton::CategoryButton(QWidget* parent)
     : QAbstractButton(parent) {
     setFixedSize(side, side);
+    // Clicking a tab leaves keyboard focus where it was: in the search field or the grid.
+    setFocusPolicy(Qt::NoFocus);
     setFont(titleFont());
     backgroundTransition_.setDuration(transitionMs);
     connect(&backgroundTransition_, &QVariantAnimation::valueChanged, this,

@@ -44,6 +44,7 @@ CategoryTabBar::CategoryTabBar(QWidget* parent)
     stackView_->setSizeConstraint(QLayout::SetFixedSize);
 
     scrollView_->setFrameShape(QFrame::NoFrame);
+    scrollView_->setFocusPolicy(Qt::NoFocus);
     scrollView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scrollView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scrollView_->setWidget(documentView_);
