@@ -60,7 +60,6 @@ void SearchBarView::setUpSearchField() {
     searchField_->setPlaceholderText(QStringLiteral("Search emoji..."));
     searchField_->setFont(FontPoints::systemFont(fieldPoints));
     searchField_->setStyleSheet(QLatin1String(fieldStyle));
-    searchField_->setAttribute(Qt::WA_MacShowFocusRect, false);
     searchField_->setMinimumHeight(fieldMinimumHeight);
     searchField_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     searchField_->setClearButtonEnabled(true);
