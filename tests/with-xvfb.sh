@@ -5,8 +5,8 @@ set -u
 use_wm=1
 if [ "${1:-}" = "--no-wm" ]; then use_wm=0; shift; fi
 
-# Xvfb picks a free display itself and reports it once it listens: tests started in parallel
-# each get their own server.
+# Xvfb picks a free display number itself (-displayfd), so tests running in parallel never race
+# for one.
 display_file=$(mktemp)
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp +extension XInputExtension \
     3>"$display_file" >/dev/null 2>&1 &
@@ -23,7 +23,7 @@ trap cleanup EXIT
 
 for _ in $(seq 1 200); do
     [ -s "$display_file" ] && break
-    sleep 0.05
+    sleep 0.025
 done
 [ -s "$display_file" ] || { echo "with-xvfb: Xvfb did not start"; exit 1; }
 display=":$(head -n1 "$display_file")"
