@@ -26,14 +26,15 @@ const char* typeName(QJsonValue::Type type) {
 QJsonValue required(const QJsonObject& object, const QString& key, QJsonValue::Type type,
                     const QString& path) {
     const QJsonValue value = object.value(key);
+    if (value.type() == type)
+        return value;
+    // Only a failing document pays for naming the place.
     const QString where = path.isEmpty() ? key : path + QLatin1Char('.') + key;
     if (value.isUndefined())
         throw DecodeFailure{QStringLiteral("missing required key \"%1\"").arg(where)};
-    if (value.type() != type)
-        throw DecodeFailure{QStringLiteral("expected %1 at \"%2\" but found %3")
-                                .arg(QLatin1String(typeName(type)), where,
-                                     QLatin1String(typeName(value.type())))};
-    return value;
+    throw DecodeFailure{
+        QStringLiteral("expected %1 at \"%2\" but found %3")
+            .arg(QLatin1String(typeName(type)), where, QLatin1String(typeName(value.type())))};
 }
 
 QString requiredString(const QJsonObject& object, const QString& key, const QString& path) {

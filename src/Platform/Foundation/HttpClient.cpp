@@ -13,7 +13,8 @@ HttpClient& HttpClient::shared() {
     return *client;
 }
 
-HttpClient::HttpClient() : manager(new QNetworkAccessManager(this)) {
+HttpClient::HttpClient()
+    : manager(new QNetworkAccessManager(this)) {
     if (const auto caches = Paths::caches()) {
         auto* cache = new QNetworkDiskCache(manager);
         cache->setCacheDirectory(*caches + QStringLiteral("/Marblequill/http"));
@@ -42,7 +43,11 @@ void HttpClient::get(const HttpRequest& request, const QObject* context, Complet
 HttpResponse HttpClient::responseOf(QNetworkReply* reply) {
     HttpResponse response;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid()) {
+    // Connection and proxy errors (Qt numbers them below 200) after the status line mean the
+    // body was cut short: a failed transfer, not a response.
+    const bool transferFailed = reply->error() != QNetworkReply::NoError &&
+                                reply->error() < QNetworkReply::ContentAccessDenied;
+    if (status.isValid() && !transferFailed) {
         // An HTTP error status is a response, not a transport failure.
         response.isHttp = true;
         response.statusCode = status.toInt();

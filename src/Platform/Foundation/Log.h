@@ -2,9 +2,16 @@
 
 #include <QString>
 
+#include <functional>
+
 // The process's log: one plain line per event on standard output, flushed at once so that a
 // reader of the stream (a test, a terminal) sees each line as it happens.
 class Log {
 public:
+    using Sink = std::function<void(const QString&)>;
+
     static void line(const QString& text);
+    // Sends the lines to `sink` instead of standard output (tests read them there); an empty
+    // sink restores standard output.
+    static void setSink(Sink sink);
 };

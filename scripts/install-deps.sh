@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages Marblequill needs to build, run and test, when missing.
+set -euo pipefail
+
+packages=(
+    # build
+    cmake ninja-build g++ pkg-config git
+    qt6-base-dev qt6-base-dev-tools
+    libxcb1-dev libxcb-xtest0-dev libxcb-xinput-dev libxcb-keysyms1-dev libxcb-ewmh-dev
+    libxcb-icccm4-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev
+    libfontconfig-dev libharfbuzz-dev libfreetype-dev
+    libcpp-httplib-dev zlib1g-dev libbrotli-dev libssl-dev
+    libbenchmark-dev
+    # catalogue builder
+    nodejs npm
+    # run
+    fonts-noto-color-emoji fontconfig adwaita-icon-theme
+    # tests
+    xvfb openbox xdotool xclip zenity x11-utils imagemagick
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" \
+        || missing+=("$package")
+done
+# Node.js from another source may already provide npm.
+if command -v npm >/dev/null 2>&1; then
+    missing=("${missing[@]/npm}")
+    missing=("${missing[@]/nodejs}")
+fi
+read -r -a missing <<<"${missing[*]}"
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+echo "Installing: ${missing[*]}"
+$sudo apt-get update -q
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"

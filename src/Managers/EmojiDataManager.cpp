@@ -1,0 +1,389 @@
+#include "EmojiDataManager.h"
+
+#include "EmojiRenderer.h"
+#include "SecretsFile.h"
+
+#include "Platform/Desktop/EmojiFont.h"
+#include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/HttpClient.h"
+#include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/Paths.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int manifestTimeoutMs = 60 * 1000;
+// Qt on its own waits for a stalled image forever; give up as a manifest download does.
+constexpr int imageTimeoutMs = manifestTimeoutMs;
+constexpr auto cacheLifetime = std::chrono::seconds(86400);
+
+const QString defaultBaseURL = QStringLiteral("https://emoji.marblequill.app");
+const QString manifestFileName = QStringLiteral("manifest.json");
+const QString imagesFolderName = QStringLiteral("emojis");
+
+fs::path fsPath(const QString& path) {
+    return fs::path(QFile::encodeName(path).toStdString());
+}
+
+void createDirectoryIfNeeded(const QString& path, const QString& failurePrefix) {
+    std::error_code error;
+    if (fs::exists(fsPath(path), error))
+        return;
+    fs::create_directories(fsPath(path), error);
+    if (error)
+        Log::line(failurePrefix + QString::fromStdString(error.message()));
+}
+
+// The checks a manifest and an image response share, before their bodies are looked at.
+template <typename Error> std::optional<Error> responseFailure(const HttpResponse& response) {
+    if (response.transportError)
+        return Error::networkError(*response.transportError);
+    if (!response.isHttp)
+        return Error::noData();
+    if (response.statusCode != 200)
+        return Error::httpError(response.statusCode);
+    if (response.body.isEmpty())
+        return Error::noData();
+    return std::nullopt;
+}
+
+// Written beside the target and renamed over it, so that a crash or a full disk never leaves a
+// torn file where a reader expects a whole one. The error's text on failure.
+std::optional<QString> writeAtomically(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        return std::nullopt;
+    return file.errorString();
+}
+
+bool isDecodableImage(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    return !reader.read().isNull();
+}
+
+qsizetype graphemeCount(const QString& text) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (finder.toNextBoundary() != -1)
+        ++count;
+    return count;
+}
+
+bool drawsOneGlyphPerCharacter(const std::vector<std::vector<uint32_t>>& runs,
+                               const QString& text) {
+    if (runs.empty())
+        return false;
+    size_t glyphCount = 0;
+    for (const std::vector<uint32_t>& run : runs) {
+        glyphCount += run.size();
+        if (std::find(run.begin(), run.end(), 0u) != run.end())
+            return false;
+    }
+    return static_cast<qsizetype>(glyphCount) == graphemeCount(text);
+}
+
+template <typename Value>
+void finishLater(std::function<void(const Value&)> completion, Value value) {
+    if (completion)
+        Dispatch::mainAsync(
+            [completion = std::move(completion), value = std::move(value)] { completion(value); });
+}
+
+} // namespace
+
+EmojiDataManager::Environment EmojiDataManager::Environment::production() {
+    return Environment{productionBaseURL(), defaultCacheDirectory()};
+}
+
+EmojiDataManager& EmojiDataManager::shared() {
+    Q_ASSERT(Dispatch::isMainThread());
+    static EmojiDataManager* instance = new EmojiDataManager(Environment::production());
+    return *instance;
+}
+
+EmojiDataManager::EmojiDataManager(Environment environment, QObject* parent)
+    : QObject(parent)
+    , environment(std::move(environment))
+    , osVersion(OSVersion::current()) {
+    Log::line(QStringLiteral("[OS VERSION] Detected %1 %2")
+                  .arg(OSVersion::systemName(), osVersion.toString()));
+    createCacheDirectoryIfNeeded();
+}
+
+std::optional<QUrl> EmojiDataManager::readBaseURL(const QString& key) {
+    return SecretsFile::readURL(SecretsFile::candidatePaths(), key);
+}
+
+QUrl EmojiDataManager::productionBaseURL() {
+    static const QUrl url =
+        readBaseURL(QStringLiteral("PRODUCTION_BASE_URL")).value_or(QUrl(defaultBaseURL));
+    return url;
+}
+
+std::optional<QString> EmojiDataManager::defaultCacheDirectory() {
+    static const std::optional<QString> directory = []() -> std::optional<QString> {
+        if (const auto support = Paths::applicationSupport())
+            return *support + QStringLiteral("/Marblequill");
+        return std::nullopt;
+    }();
+    return directory;
+}
+
+QUrl EmojiDataManager::appendingPathComponent(const QUrl& base, const QString& component) {
+    QUrl url = base;
+    QString path = url.path(QUrl::FullyEncoded);
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    url.setPath(path + component, QUrl::TolerantMode);
+    return url;
+}
+
+QUrl EmojiDataManager::manifestURL() const {
+    return appendingPathComponent(environment.baseURL, manifestFileName);
+}
+
+std::optional<QString> EmojiDataManager::cachedManifestURL() const {
+    if (!environment.cacheDirectory)
+        return std::nullopt;
+    return *environment.cacheDirectory + QLatin1Char('/') + manifestFileName;
+}
+
+std::optional<QString> EmojiDataManager::cachedImagesDirectory() const {
+    if (!environment.cacheDirectory)
+        return std::nullopt;
+    return *environment.cacheDirectory + QLatin1Char('/') + imagesFolderName;
+}
+
+void EmojiDataManager::createCacheDirectoryIfNeeded() const {
+    if (!environment.cacheDirectory) {
+        Log::line(QStringLiteral("No per-user data folder: running without a disk cache"));
+        return;
+    }
+    createDirectoryIfNeeded(*environment.cacheDirectory,
+                            QStringLiteral("Failed to create cache directory: "));
+    createDirectoryIfNeeded(*cachedImagesDirectory(),
+                            QStringLiteral("Failed to create emoji images directory: "));
+}
+
+void EmojiDataManager::fetchManifest(bool forceRefresh, ManifestCompletion completion) {
+    setLoadingState(LoadingState::loading());
+    if (!forceRefresh && !isCacheExpired()) {
+        if (const std::optional<Manifest> cached = loadManifestFromCache()) {
+            finishWithManifest(*cached, completion);
+            return;
+        }
+    }
+    performManifestFetch([this, completion](const Result<Manifest, ManifestError>& result) {
+        if (result.isSuccess()) {
+            if (const auto error = saveManifestToCache(result.value()))
+                Log::line(QStringLiteral("Warning: Failed to cache manifest: ") + *error);
+            finishWithManifest(result.value(), completion);
+            return;
+        }
+        if (const std::optional<Manifest> stale = loadManifestFromCache()) {
+            Log::line(QStringLiteral("Network error, using cached manifest: ") +
+                      result.error().description());
+            finishWithManifest(*stale, completion);
+            return;
+        }
+        setLoadingState(LoadingState::error(result.error().description()));
+        finishLater<std::optional<ManifestError>>(completion, result.error());
+    });
+}
+
+void EmojiDataManager::finishWithManifest(const Manifest& manifest,
+                                          const ManifestCompletion& completion) {
+    setManifest(manifest);
+    setLoadingState(LoadingState::loaded());
+    finishLater<std::optional<ManifestError>>(completion, std::nullopt);
+}
+
+bool EmojiDataManager::isCacheExpired() const {
+    const std::optional<QString> path = cachedManifestURL();
+    if (!path)
+        return true;
+    std::error_code error;
+    const fs::file_status status = fs::status(fsPath(*path), error);
+    if (status.type() == fs::file_type::not_found)
+        return true;
+    fs::file_time_type modified;
+    if (!error)
+        modified = fs::last_write_time(fsPath(*path), error);
+    if (error) {
+        Log::line(QStringLiteral("Failed to check cache age: ") +
+                  QString::fromStdString(error.message()));
+        return true;
+    }
+    // A modification time in the future is a negative age: fresh.
+    return environment.now() - std::chrono::file_clock::to_sys(modified) > cacheLifetime;
+}
+
+std::optional<Manifest> EmojiDataManager::loadManifestFromCache() const {
+    const std::optional<QString> path = cachedManifestURL();
+    if (!path || !QFileInfo::exists(*path))
+        return std::nullopt;
+    QFile file(*path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Log::line(QStringLiteral("Failed to load cached manifest: ") + file.errorString());
+        return std::nullopt;
+    }
+    const Result<Manifest, QString> decoded = Manifest::decode(file.readAll());
+    if (!decoded.isSuccess()) {
+        Log::line(QStringLiteral("Failed to load cached manifest: ") + decoded.error());
+        return std::nullopt;
+    }
+    return decoded.value();
+}
+
+std::optional<QString> EmojiDataManager::saveManifestToCache(const Manifest& manifest) const {
+    const std::optional<QString> path = cachedManifestURL();
+    if (!path)
+        return std::nullopt;
+    return writeAtomically(*path, manifest.encode());
+}
+
+void EmojiDataManager::performManifestFetch(FetchCompletion completion) {
+    HttpClient::shared().get(HttpRequest{manifestURL(), manifestTimeoutMs}, this,
+                             [completion = std::move(completion)](const HttpResponse& response) {
+                                 completion(manifestFrom(response));
+                             });
+}
+
+Result<Manifest, ManifestError> EmojiDataManager::manifestFrom(const HttpResponse& response) {
+    using Outcome = Result<Manifest, ManifestError>;
+    if (const auto failure = responseFailure<ManifestError>(response))
+        return Outcome::failure(*failure);
+    const Result<Manifest, QString> decoded = Manifest::decode(response.body);
+    if (!decoded.isSuccess())
+        return Outcome::failure(ManifestError::parsingError(decoded.error()));
+    return Outcome::success(decoded.value());
+}
+
+void EmojiDataManager::setManifest(const Manifest& manifest) {
+    const std::optional<Manifest> newManifest = manifest;
+    emit manifestWillChange(newManifest);
+    currentManifest = newManifest;
+}
+
+void EmojiDataManager::setLoadingState(const LoadingState& newState) {
+    emit loadingStateWillChange(newState);
+    state = newState;
+}
+
+bool EmojiDataManager::isEmojiNativelySupported(const Emoji& emoji) {
+    {
+        std::lock_guard lock(cacheLock);
+        const auto cached = nativeSupportCache.constFind(emoji.codepoint);
+        if (cached != nativeSupportCache.constEnd())
+            return *cached;
+    }
+    // Shaping runs outside the lock; two first calls may both compute the same answer.
+    const bool supported = canRenderEmoji(emoji.character, emojiFont());
+    std::lock_guard lock(cacheLock);
+    nativeSupportCache.insert(emoji.codepoint, supported);
+    return supported;
+}
+
+bool EmojiDataManager::canRenderEmoji(const QString& text, const EmojiFont& font) {
+    return drawsOneGlyphPerCharacter(font.glyphRuns(text), text);
+}
+
+const EmojiFont& EmojiDataManager::emojiFont() const {
+    return environment.font ? *environment.font : EmojiFont::shared();
+}
+
+bool EmojiDataManager::isValidCodepoint(const QString& codepoint) {
+    // Anchored as a whole: "$" alone would also accept a trailing newline.
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9a-fA-F]+(-[0-9a-fA-F]+)*")));
+    return pattern.match(codepoint).hasMatch();
+}
+
+std::optional<QUrl> EmojiDataManager::imageURL(const QString& codepoint) const {
+    if (!isValidCodepoint(codepoint))
+        return std::nullopt;
+    return appendingPathComponent(appendingPathComponent(environment.baseURL, imagesFolderName),
+                                  codepoint + QStringLiteral(".png"));
+}
+
+std::optional<QString> EmojiDataManager::cachedImagePath(const QString& codepoint) const {
+    const std::optional<QString> directory = cachedImagesDirectory();
+    if (!directory || !isValidCodepoint(codepoint))
+        return std::nullopt;
+    return *directory + QLatin1Char('/') + codepoint + QStringLiteral(".png");
+}
+
+std::optional<QString> EmojiDataManager::existingImagePath(const QString& codepoint) const {
+    const std::optional<QString> path = cachedImagePath(codepoint);
+    if (!path || !QFileInfo::exists(*path))
+        return std::nullopt;
+    return path;
+}
+
+std::optional<QString> EmojiDataManager::cachedImagePathIfExists(const Emoji& emoji) const {
+    return existingImagePath(emoji.codepoint);
+}
+
+void EmojiDataManager::downloadImageIfNeeded(const QString& codepoint, ImageCompletion completion) {
+    if (const std::optional<QString> path = existingImagePath(codepoint)) {
+        finishLater(std::move(completion), Result<QString, ImageDownloadError>::success(*path));
+        return;
+    }
+    downloadImage(codepoint, std::move(completion));
+}
+
+void EmojiDataManager::downloadImage(const QString& codepoint, ImageCompletion completion) {
+    using Outcome = Result<QString, ImageDownloadError>;
+    if (!isValidCodepoint(codepoint)) {
+        finishLater(std::move(completion),
+                    Outcome::failure(ImageDownloadError::invalidCodepoint()));
+        return;
+    }
+    const std::optional<QString> path = cachedImagePath(codepoint);
+    if (!path) {
+        finishLater(std::move(completion), Outcome::failure(ImageDownloadError::saveFailed(
+                                               QStringLiteral("No per-user data folder"))));
+        return;
+    }
+    HttpClient::shared().get(
+        HttpRequest{*imageURL(codepoint), imageTimeoutMs}, this,
+        [path = *path, completion = std::move(completion)](const HttpResponse& response) {
+            const Outcome outcome = storeImage(response, path);
+            if (completion)
+                completion(outcome);
+        });
+}
+
+Result<QString, ImageDownloadError> EmojiDataManager::storeImage(const HttpResponse& response,
+                                                                 const QString& path) {
+    using Outcome = Result<QString, ImageDownloadError>;
+    if (const auto failure = responseFailure<ImageDownloadError>(response))
+        return Outcome::failure(*failure);
+    if (!isDecodableImage(response.body))
+        return Outcome::failure(ImageDownloadError::invalidImage());
+    if (const std::optional<QString> error = writeAtomically(path, response.body))
+        return Outcome::failure(ImageDownloadError::saveFailed(*error));
+    return Outcome::success(path);
+}
+
+// Text the colour emoji font cannot draw would come out as missing-glyph boxes, which would hide
+// the downloadable image: such an emoji has no native rendering.
+std::optional<QImage> EmojiDataManager::renderNativeEmoji(const Emoji& emoji, double size) {
+    if (!isEmojiNativelySupported(emoji))
+        return std::nullopt;
+    return EmojiRenderer::shared().renderEmoji(emoji.character, size);
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "ImageDownloadError.h"
+#include "LoadingState.h"
+#include "ManifestError.h"
+
+#include "Models/Emoji.h"
+#include "Models/Manifest.h"
+#include "Platform/Foundation/OSVersion.h"
+#include "Platform/Foundation/Result.h"
+
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <optional>
+
+class EmojiFont;
+struct HttpResponse;
+
+// The single owner of the emoji catalogue at run time: finds the data service, loads the
+// manifest from the disk cache or over HTTP, and keeps the emoji image cache. Bound to the main
+// thread, apart from isEmojiNativelySupported, which any thread may call.
+class EmojiDataManager : public QObject {
+    Q_OBJECT
+public:
+    using Clock = std::chrono::system_clock;
+    // Called on the main thread once `manifest` is set; with the download error when neither the
+    // network nor the cache gave a catalogue.
+    using ManifestCompletion = std::function<void(const std::optional<ManifestError>& error)>;
+    // Called on the main thread with the cached image's file path.
+    using ImageCompletion = std::function<void(const Result<QString, ImageDownloadError>& result)>;
+
+    // Where the data lives. The running application uses production(); tests their own.
+    struct Environment {
+        QUrl baseURL;
+        // The cache folder; absent when no per-user data folder exists (no disk cache then).
+        std::optional<QString> cacheDirectory;
+        std::function<Clock::time_point()> now = &Clock::now;
+        // The colour emoji font for the native-rendering test; the system's when null.
+        const EmojiFont* font = nullptr;
+
+        static Environment production();
+    };
+
+    static EmojiDataManager& shared();
+    explicit EmojiDataManager(Environment environment, QObject* parent = nullptr);
+
+    // The first "secrets.txt" setting named `key`, as a URL.
+    static std::optional<QUrl> readBaseURL(const QString& key);
+    static QUrl productionBaseURL();
+    static std::optional<QString> defaultCacheDirectory();
+
+    QUrl baseURL() const { return environment.baseURL; }
+    QUrl manifestURL() const;
+    std::optional<QString> cacheDirectory() const { return environment.cacheDirectory; }
+    // The cached manifest file's path; absent without a disk cache.
+    std::optional<QString> cachedManifestURL() const;
+    std::optional<QString> cachedImagesDirectory() const;
+    OSVersion currentOSVersion() const { return osVersion; }
+
+    const std::optional<Manifest>& manifest() const { return currentManifest; }
+    const LoadingState& loadingState() const { return state; }
+
+    // Loads the catalogue: from a fresh cache unless `forceRefresh`, else from the network,
+    // falling back to a stale cache when the download fails.
+    void fetchManifest(bool forceRefresh, ManifestCompletion completion);
+
+    // True when the colour emoji font draws the emoji as one glyph per character, none missing.
+    // Remembered per code point; safe on any thread.
+    bool isEmojiNativelySupported(const Emoji& emoji);
+    static bool canRenderEmoji(const QString& text, const EmojiFont& font);
+
+    // A code point names a file and a URL only when it is hexadecimal scalars joined by "-".
+    static bool isValidCodepoint(const QString& codepoint);
+    std::optional<QUrl> imageURL(const QString& codepoint) const;
+    std::optional<QString> cachedImagePath(const QString& codepoint) const;
+    // The cached image when a file exists there, whatever its content.
+    std::optional<QString> cachedImagePathIfExists(const Emoji& emoji) const;
+    void downloadImageIfNeeded(const QString& codepoint, ImageCompletion completion);
+    void downloadImage(const QString& codepoint, ImageCompletion completion);
+    // The emoji's text drawn as an image by the shared renderer. Main thread only.
+    std::optional<QImage> renderNativeEmoji(const Emoji& emoji, double size);
+
+signals:
+    // Emitted before the value changes: manifest() and loadingState() still hold the old one.
+    void manifestWillChange(const std::optional<Manifest>& newManifest);
+    void loadingStateWillChange(const LoadingState& newState);
+
+private:
+    using FetchCompletion = std::function<void(const Result<Manifest, ManifestError>& result)>;
+
+    static QUrl appendingPathComponent(const QUrl& base, const QString& component);
+    static Result<Manifest, ManifestError> manifestFrom(const HttpResponse& response);
+    static Result<QString, ImageDownloadError> storeImage(const HttpResponse& response,
+                                                          const QString& path);
+
+    void createCacheDirectoryIfNeeded() const;
+    bool isCacheExpired() const;
+    std::optional<Manifest> loadManifestFromCache() const;
+    // The error's text when the manifest could not be written.
+    std::optional<QString> saveManifestToCache(const Manifest& manifest) const;
+    void performManifestFetch(FetchCompletion completion);
+    void finishWithManifest(const Manifest& manifest, const ManifestCompletion& completion);
+    std::optional<QString> existingImagePath(const QString& codepoint) const;
+    const EmojiFont& emojiFont() const;
+
+    void setManifest(const Manifest& manifest);
+    void setLoadingState(const LoadingState& newState);
+
+    Environment environment;
+    std::optional<Manifest> currentManifest;
+    LoadingState state = LoadingState::idle();
+    OSVersion osVersion;
+    QHash<QString, bool> nativeSupportCache;
+    std::mutex cacheLock;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <chrono>
+
+// The real marblequill executable, installed into a temporary prefix of its own (bin/ and
+// share/marblequill/secrets.txt) with its own home, started the way a user starts it.
+class AppProcess {
+public:
+    AppProcess();
+    ~AppProcess();
+
+    // Writes secrets.txt so that the data service is looked for at `baseUrl`.
+    void setBaseUrl(const QUrl& baseUrl);
+    // A home shared with another AppProcess, to see what a restart keeps.
+    void useHome(const QString& home);
+    QString home() const { return homeDir; }
+    QString cacheDirectory() const;
+
+    bool start(const QStringList& arguments = {});
+    void stop();
+    bool isRunning() const;
+
+    // Waits until a line equal to `line` has been printed.
+    bool waitForLine(const QString& line, int timeoutMs = 10000);
+    // Waits until a line starting with `prefix` has been printed; returns it.
+    QString waitForLineStartingWith(const QString& prefix, int timeoutMs = 10000);
+    QStringList lines() const { return output; }
+    // Milliseconds from start() until `line` was read, or -1.
+    double millisecondsUntil(const QString& line) const;
+
+private:
+    void readOutput();
+
+    QTemporaryDir prefix;
+    QString homeDir;
+    QProcess process;
+    QByteArray pending;
+    QStringList output;
+    QList<qint64> outputTimesNs;
+    QElapsedTimer sinceStart;
+};

@@ -1,0 +1,353 @@
+// The data service as a black box: the real executable over a copy of the small catalogue,
+// spoken to with raw sockets (so that paths reach it exactly as written) and with Qt's client.
+
+#include "TestEnvironment.h"
+
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QByteArray kSecretMarker = "MQ-SECRET-OUTSIDE-THE-CATALOGUE";
+const QString kImagePath = QStringLiteral("/emojis/1f600.png");
+
+struct RawResponse {
+    int status = 0;
+    QHash<QByteArray, QByteArray> headers; // names in lower case
+    QByteArray body;
+    QByteArray raw;
+};
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+RawResponse parseResponse(const QByteArray& raw) {
+    RawResponse response;
+    response.raw = raw;
+    const qsizetype headerEnd = raw.indexOf("\r\n\r\n");
+    if (headerEnd < 0) {
+        return response;
+    }
+    const QList<QByteArray> lines = raw.left(headerEnd).split('\n');
+    const QList<QByteArray> statusLine = lines.first().trimmed().split(' ');
+    response.status = statusLine.value(1).toInt();
+    for (const QByteArray& line : lines.mid(1)) {
+        const qsizetype colon = line.indexOf(':');
+        response.headers.insert(line.left(colon).trimmed().toLower(),
+                                line.mid(colon + 1).trimmed());
+    }
+    response.body = raw.mid(headerEnd + 4);
+    return response;
+}
+
+// Decodes gzip with the system's gzip, independently of the service's own zlib use.
+QByteArray gunzip(const QByteArray& compressed) {
+    QProcess gzip;
+    gzip.start(QStringLiteral("gzip"), {QStringLiteral("-dc")});
+    gzip.write(compressed);
+    gzip.closeWriteChannel();
+    gzip.waitForFinished(10000);
+    return gzip.exitCode() == 0 ? gzip.readAllStandardOutput() : QByteArray();
+}
+
+} // namespace
+
+class TestDataService : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void nothingOutsideTheFolderIsReachable_data();
+    void nothingOutsideTheFolderIsReachable();
+    void onlyGetAndHeadAreAllowed_data();
+    void onlyGetAndHeadAreAllowed();
+    void describesEachFileType_data();
+    void describesEachFileType();
+    void answersConditionalRequests_data();
+    void answersConditionalRequests();
+    void aChangedFileGetsANewTag();
+    void negotiatesTheManifestEncoding_data();
+    void negotiatesTheManifestEncoding();
+    void qtClientReceivesTheManifestDecoded();
+    void logsOneLinePerRequest();
+
+private:
+    RawResponse request(const QByteArray& method, const QByteArray& target,
+                        const QByteArray& extraHeaders = {});
+    bool waitForOutput(const QString& text, int timeoutMs = 10000);
+    void addLink(const QString& target, const QString& linkName);
+
+    QTemporaryDir sandbox;
+    QString root;
+    QProcess service;
+    QByteArray output;
+    quint16 port = 0;
+};
+
+void TestDataService::initTestCase() {
+    QVERIFY(sandbox.isValid());
+    QVERIFY(writeFile(sandbox.filePath("secret.txt"), kSecretMarker));
+    QVERIFY(QDir(sandbox.path()).mkpath("catalog/emojis"));
+    root = sandbox.filePath("catalog");
+    const QString fixture = QStringLiteral(MQ_FIXTURES_DIR "/catalog-small");
+    QVERIFY(QFile::copy(fixture + "/manifest.json", root + "/manifest.json"));
+    QVERIFY(QFile::copy(fixture + kImagePath, root + kImagePath));
+    addLink(sandbox.filePath("secret.txt"), "emojis/leak.png");
+    addLink(sandbox.path(), "up");
+    addLink(root + "/manifest.json", "alias.json");
+
+    const QString program = QStringLiteral(MQ_BINARY_DIR "/bin/marblequill-dataservice");
+    QVERIFY2(QFile::exists(program), "build the marblequill-dataservice target first");
+    service.start(program, {"--root", root, "--port", "0"});
+    QVERIFY(service.waitForStarted());
+    QVERIFY(waitForOutput("Listening on http://127.0.0.1:"));
+    const auto match = QRegularExpression("Listening on http://127\\.0\\.0\\.1:(\\d+)\n")
+                           .match(QString::fromUtf8(output));
+    QVERIFY(match.hasMatch());
+    port = match.captured(1).toUShort();
+}
+
+void TestDataService::cleanupTestCase() {
+    service.terminate();
+    if (!service.waitForFinished(5000)) {
+        service.kill();
+        service.waitForFinished();
+    }
+}
+
+void TestDataService::nothingOutsideTheFolderIsReachable_data() {
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<int>("status");
+    const QByteArray absolute = QFile::encodeName(sandbox.filePath("secret.txt"));
+
+    QTest::newRow("parent segments") << QByteArray("/../secret.txt") << 404;
+    QTest::newRow("parent below a folder") << QByteArray("/emojis/../../secret.txt") << 404;
+    QTest::newRow("encoded parent") << QByteArray("/%2e%2e/secret.txt") << 404;
+    QTest::newRow("encoded upper-case parent") << QByteArray("/%2E%2E/secret.txt") << 404;
+    QTest::newRow("encoded separators") << QByteArray("/emojis/..%2f..%2fsecret.txt") << 404;
+    QTest::newRow("parent inside the folder") << QByteArray("/emojis/../manifest.json") << 404;
+    QTest::newRow("absolute path") << "/" + absolute << 404;
+    QTest::newRow("double slash") << "//" + absolute << 404;
+    QTest::newRow("system file") << QByteArray("//etc/passwd") << 404;
+    QTest::newRow("absolute-form target") << QByteArray("http://127.0.0.1/../secret.txt") << 404;
+    QTest::newRow("file link out") << QByteArray("/emojis/leak.png") << 404;
+    QTest::newRow("folder link out") << QByteArray("/up/secret.txt") << 404;
+    QTest::newRow("encoded NUL") << QByteArray("/manifest.json%00.png") << 404;
+    QTest::newRow("the folder itself") << QByteArray("/") << 404;
+    QTest::newRow("a sub-folder") << QByteArray("/emojis") << 404;
+    QTest::newRow("link inside the folder") << QByteArray("/alias.json") << 200;
+    QTest::newRow("current-folder segment") << QByteArray("/./manifest.json") << 200;
+}
+
+void TestDataService::nothingOutsideTheFolderIsReachable() {
+    QFETCH(QByteArray, target);
+    QFETCH(int, status);
+    const RawResponse response = request("GET", target);
+    QCOMPARE(response.status, status);
+    QVERIFY(!response.raw.contains(kSecretMarker));
+    QVERIFY(!response.raw.contains("root:"));
+}
+
+void TestDataService::onlyGetAndHeadAreAllowed_data() {
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<int>("status");
+    QTest::newRow("GET") << QByteArray("GET") << 200;
+    QTest::newRow("HEAD") << QByteArray("HEAD") << 200;
+    for (const char* method : {"POST", "PUT", "PATCH", "DELETE", "OPTIONS", "TRACE"}) {
+        QTest::newRow(method) << QByteArray(method) << 405;
+    }
+}
+
+void TestDataService::onlyGetAndHeadAreAllowed() {
+    QFETCH(QByteArray, method);
+    QFETCH(int, status);
+    const QByteArray image = readFile(root + kImagePath);
+    const RawResponse response =
+        request(method, kImagePath.toUtf8(), "Content-Length: 4\r\n\r\nbody");
+    QCOMPARE(response.status, status);
+    if (status == 405) {
+        QCOMPARE(response.headers.value("allow"), QByteArray("GET, HEAD"));
+        QCOMPARE(readFile(root + kImagePath), image);
+        return;
+    }
+    QCOMPARE(response.headers.value("content-length").toLongLong(), image.size());
+    QCOMPARE(response.body, method == "HEAD" ? QByteArray() : image);
+}
+
+void TestDataService::describesEachFileType_data() {
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QByteArray>("cacheControl");
+    QTest::newRow("image") << kImagePath.toUtf8() << QByteArray("image/png")
+                           << QByteArray("public, max-age=3600");
+    QTest::newRow("manifest") << QByteArray("/manifest.json")
+                              << QByteArray("application/json; charset=utf-8")
+                              << QByteArray("no-cache");
+}
+
+void TestDataService::describesEachFileType() {
+    QFETCH(QByteArray, target);
+    QFETCH(QByteArray, contentType);
+    QFETCH(QByteArray, cacheControl);
+    const RawResponse response = request("GET", target);
+    QCOMPARE(response.status, 200);
+    QCOMPARE(response.headers.value("content-type"), contentType);
+    QCOMPARE(response.headers.value("cache-control"), cacheControl);
+    QCOMPARE(response.headers.value("x-content-type-options"), QByteArray("nosniff"));
+}
+
+void TestDataService::answersConditionalRequests_data() {
+    QTest::addColumn<QByteArray>("ifNoneMatch"); // "TAG" stands for the file's current tag
+    QTest::addColumn<int>("status");
+    QTest::newRow("current tag") << QByteArray("TAG") << 304;
+    QTest::newRow("weak form of the tag") << QByteArray("W/TAG") << 304;
+    QTest::newRow("tag in a list") << QByteArray("\"stale\", TAG") << 304;
+    QTest::newRow("any") << QByteArray("*") << 304;
+    QTest::newRow("another tag") << QByteArray("\"stale\"") << 200;
+    QTest::newRow("tag without quotes") << QByteArray("UNQUOTED") << 200;
+}
+
+void TestDataService::answersConditionalRequests() {
+    QFETCH(QByteArray, ifNoneMatch);
+    QFETCH(int, status);
+    const QByteArray tag = request("GET", kImagePath.toUtf8()).headers.value("etag");
+    QVERIFY(tag.startsWith('"') && tag.endsWith('"') && tag.size() > 2);
+    const QByteArray header =
+        ifNoneMatch.replace("UNQUOTED", tag.mid(1, tag.size() - 2)).replace("TAG", tag);
+
+    const RawResponse response =
+        request("GET", kImagePath.toUtf8(), "If-None-Match: " + header + "\r\n");
+    QCOMPARE(response.status, status);
+    QCOMPARE(response.headers.value("etag"), tag);
+    QCOMPARE(response.headers.value("cache-control"), QByteArray("public, max-age=3600"));
+    QCOMPARE(response.body.isEmpty(), status == 304);
+}
+
+void TestDataService::aChangedFileGetsANewTag() {
+    const QString path = root + "/emojis/changing.png";
+    QVERIFY(writeFile(path, "first"));
+    const QByteArray firstTag = request("GET", "/emojis/changing.png").headers.value("etag");
+    QVERIFY(writeFile(path, "second"));
+
+    const RawResponse response =
+        request("GET", "/emojis/changing.png", "If-None-Match: " + firstTag + "\r\n");
+    QCOMPARE(response.status, 200);
+    QCOMPARE(response.body, QByteArray("second"));
+    QVERIFY(response.headers.value("etag") != firstTag);
+}
+
+void TestDataService::negotiatesTheManifestEncoding_data() {
+    QTest::addColumn<QByteArray>("acceptEncoding");
+    QTest::addColumn<QByteArray>("coding");
+    QTest::newRow("gzip") << QByteArray("gzip") << QByteArray("gzip");
+    QTest::newRow("br") << QByteArray("br") << QByteArray("br");
+    QTest::newRow("both, br preferred") << QByteArray("gzip, deflate, br") << QByteArray("br");
+    QTest::newRow("br refused") << QByteArray("br;q=0, gzip") << QByteArray("gzip");
+    QTest::newRow("gzip weighted higher")
+        << QByteArray("br;q=0.2, gzip;q=0.8") << QByteArray("gzip");
+    QTest::newRow("wildcard") << QByteArray("*") << QByteArray("br");
+    QTest::newRow("wildcard without br") << QByteArray("br;q=0, *") << QByteArray("gzip");
+    QTest::newRow("upper-case token") << QByteArray("GZIP") << QByteArray("gzip");
+    QTest::newRow("identity only") << QByteArray("identity") << QByteArray();
+    QTest::newRow("everything refused") << QByteArray("gzip;q=0, br;q=0") << QByteArray();
+    QTest::newRow("no header") << QByteArray() << QByteArray();
+}
+
+void TestDataService::negotiatesTheManifestEncoding() {
+    QFETCH(QByteArray, acceptEncoding);
+    QFETCH(QByteArray, coding);
+    const QByteArray manifest = readFile(root + "/manifest.json");
+    const QByteArray header =
+        acceptEncoding.isNull() ? QByteArray() : "Accept-Encoding: " + acceptEncoding + "\r\n";
+
+    const RawResponse response = request("GET", "/manifest.json", header);
+    QCOMPARE(response.status, 200);
+    QCOMPARE(response.headers.value("content-encoding"), coding);
+    QCOMPARE(response.headers.value("vary"), QByteArray("Accept-Encoding"));
+    QCOMPARE(response.headers.value("etag").endsWith("-" + coding + "\""), !coding.isEmpty());
+    if (coding.isEmpty()) {
+        QCOMPARE(response.body, manifest);
+    } else {
+        QVERIFY(response.body.size() < manifest.size() / 2);
+    }
+    if (coding == "gzip") {
+        QCOMPARE(gunzip(response.body), manifest);
+    }
+}
+
+// Qt asks for its compressed codings itself (br first when it has it) and decodes the body.
+void TestDataService::qtClientReceivesTheManifestDecoded() {
+    QNetworkAccessManager manager;
+    const QUrl url(QStringLiteral("http://127.0.0.1:%1/manifest.json").arg(port));
+    std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(url)));
+    QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(reply->error(), QNetworkReply::NoError);
+    QVERIFY(!reply->rawHeader("Content-Encoding").isEmpty());
+    QCOMPARE(reply->readAll(), readFile(root + "/manifest.json"));
+}
+
+void TestDataService::logsOneLinePerRequest() {
+    request("GET", "/emojis/never-published.png");
+    request("HEAD", "/manifest.json");
+    request("DELETE", "/manifest.json");
+    request("GET", "/line%0Abreak");
+    QVERIFY(waitForOutput("GET /emojis/never-published.png 404\n"));
+    QVERIFY(waitForOutput("HEAD /manifest.json 200\n"));
+    QVERIFY(waitForOutput("DELETE /manifest.json 405\n"));
+    QVERIFY(waitForOutput("GET /line%0Abreak 404\n"));
+}
+
+RawResponse TestDataService::request(const QByteArray& method, const QByteArray& target,
+                                     const QByteArray& extraHeaders) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(5000)) {
+        return {};
+    }
+    const QByteArray end = extraHeaders.contains("\r\n\r\n") ? "" : "\r\n";
+    socket.write(method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" +
+                 extraHeaders + end);
+    QByteArray raw;
+    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(5000)) {
+        raw += socket.readAll();
+    }
+    raw += socket.readAll();
+    return parseResponse(raw);
+}
+
+bool TestDataService::waitForOutput(const QString& text, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!output.contains(text.toUtf8())) {
+        if (deadline.hasExpired() || !service.waitForReadyRead(int(deadline.remainingTime()))) {
+            output += service.readAllStandardOutput();
+            return output.contains(text.toUtf8());
+        }
+        output += service.readAllStandardOutput();
+    }
+    return true;
+}
+
+void TestDataService::addLink(const QString& target, const QString& linkName) {
+    QVERIFY(QFile::link(target, root + "/" + linkName));
+}
+
+MQ_TEST_GUILESS_MAIN(TestDataService)
+#include "tst_DataService.moc"

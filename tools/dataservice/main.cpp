@@ -1,0 +1,54 @@
+// marblequill-dataservice: serves a catalogue folder (manifest.json + emojis/*.png) over HTTP.
+
+#include "CatalogServer.h"
+#include "ServiceOptions.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+
+namespace {
+
+bool wantsHelp(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string urlHost(const std::string& host) {
+    return host.find(':') == std::string::npos ? host : "[" + host + "]";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (wantsHelp(argc, argv)) {
+        std::cout << ServiceOptions::usage();
+        return 0;
+    }
+    std::string error;
+    const auto options = ServiceOptions::parse(argc, argv, error);
+    if (!options) {
+        std::cerr << "marblequill-dataservice: " << error << "\n" << ServiceOptions::usage();
+        return 2;
+    }
+    std::error_code fsError;
+    if (!std::filesystem::is_directory(options->root, fsError)) {
+        std::cerr << "marblequill-dataservice: not a folder: " << options->root << "\n";
+        return 2;
+    }
+    CatalogServer server(options->root);
+    const int port = server.bind(options->host, options->port);
+    if (port < 0) {
+        std::cerr << "marblequill-dataservice: cannot listen on " << options->host << ":"
+                  << options->port << "\n";
+        return 1;
+    }
+    std::printf("Listening on http://%s:%d\n", urlHost(options->host).c_str(), port);
+    std::fflush(stdout);
+    return server.listen() ? 0 : 1;
+}
