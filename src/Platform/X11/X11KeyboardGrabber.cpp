@@ -44,11 +44,11 @@ bool X11KeyboardGrabber::takes(xcb_keycode_t keycode, uint16_t state) const {
 
 std::map<xcb_keycode_t, KeyGrabRequest> X11KeyboardGrabber::requests() const {
     std::map<xcb_keycode_t, KeyGrabRequest> requests;
+    const X11ModifierMap& modifiers = keyboard->modifiers();
     if (std::any_of(scopes.begin(), scopes.end(), [](const auto& s) { return s.isAllKeys(); })) {
         for (xcb_keycode_t keycode : keyboard->pressableKeycodes())
-            requests[keycode].anyModifier = true;
+            requests[keycode] = KeyGrabRequest{true, modifiers.inUse(), {}};
     }
-    const X11ModifierMap& modifiers = keyboard->modifiers();
     for (const EventTapScope& scope : scopes) {
         const std::optional<uint16_t> base = modifiers.state(scope.requiredFlags());
         if (scope.isAllKeys() || !base)

@@ -30,6 +30,7 @@ X11ModifierMap X11ModifierMap::fromMapping(const xcb_get_modifier_mapping_reply_
             if (keycode == 0)
                 continue;
             map.keycodes.insert(keycode);
+            map.used |= bit;
             const std::vector<xkb_keysym_t> keysyms = keysymsOf(keycode);
             if (holdsAny(keysyms, {XKB_KEY_Alt_L, XKB_KEY_Alt_R}))
                 map.alt |= bit;

@@ -26,11 +26,14 @@ public:
     std::optional<uint16_t> state(quint64 flags) const;
     // Every combination of the lock modifiers, none included.
     std::vector<uint16_t> lockVariants() const;
+    // The modifiers that have a key on this keyboard.
+    uint16_t inUse() const { return used; }
     bool isModifierKeycode(xcb_keycode_t keycode) const { return keycodes.count(keycode) > 0; }
 
 private:
     uint16_t alt = 0;
     uint16_t super = 0;
     uint16_t numLock = 0;
+    uint16_t used = 0;
     std::set<xcb_keycode_t> keycodes;
 };

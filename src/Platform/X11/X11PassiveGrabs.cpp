@@ -5,13 +5,16 @@
 namespace {
 
 constexpr uint8_t badAccess = 10;
-constexpr int modifierCombinations = 256;
 
-std::vector<uint16_t> everyModifierCombination() {
-    std::vector<uint16_t> all;
-    for (int modifiers = 0; modifiers < modifierCombinations; ++modifiers)
-        all.push_back(uint16_t(modifiers));
-    return all;
+// Every combination of the bits of `mask`, none included.
+std::vector<uint16_t> combinationsOf(uint16_t mask) {
+    std::vector<uint16_t> combinations;
+    uint16_t subset = 0;
+    do {
+        combinations.push_back(subset);
+        subset = uint16_t((subset - mask) & mask);
+    } while (subset != 0);
+    return combinations;
 }
 
 } // namespace
@@ -33,10 +36,12 @@ void X11PassiveGrabs::set(const std::map<xcb_keycode_t, KeyGrabRequest>& request
         release(it->first);
         it = held.erase(it);
     }
+    std::map<xcb_keycode_t, KeyGrabRequest> missing;
     for (const auto& [keycode, request] : requests) {
         if (!held.count(keycode))
-            held.emplace(keycode, establish(keycode, request));
+            missing.emplace(keycode, request);
     }
+    establish(missing);
     connection->flush();
 }
 
@@ -54,49 +59,58 @@ bool X11PassiveGrabs::covers(xcb_keycode_t keycode, uint16_t state) const {
     return found->second.anyModifier || found->second.modifiers.count(state & 0xff) > 0;
 }
 
-X11PassiveGrabs::Held X11PassiveGrabs::establish(xcb_keycode_t keycode,
-                                                 const KeyGrabRequest& request) {
-    Held grabs{request, false, {}};
-    if (request.anyModifier) {
-        const std::optional<uint8_t> error = connection->check(grab(keycode, XCB_MOD_MASK_ANY));
-        if (!error) {
+void X11PassiveGrabs::establish(const std::map<xcb_keycode_t, KeyGrabRequest>& requests) {
+    // All requests go out before any answer is awaited: one round trip for the lot.
+    std::vector<Attempt> attempts;
+    for (const auto& [keycode, request] : requests) {
+        held[keycode].request = request;
+        if (request.anyModifier)
+            attempt(attempts, keycode, XCB_MOD_MASK_ANY);
+        for (uint16_t modifiers : request.modifiers)
+            attempt(attempts, keycode, modifiers);
+    }
+    std::vector<xcb_keycode_t> contested;
+    std::set<xcb_keycode_t> partlyRefused;
+    for (const Attempt& grab : attempts) {
+        const std::optional<uint8_t> error = connection->check(grab.cookie);
+        Held& grabs = held[grab.keycode];
+        if (!error && grab.modifiers == XCB_MOD_MASK_ANY)
             grabs.anyModifier = true;
-            return grabs;
-        }
-        // One of the combinations belongs to someone else: take all the others.
-        if (*error == badAccess)
-            grabs.modifiers = grabEach(keycode, everyModifierCombination());
-        return grabs;
+        else if (!error)
+            grabs.modifiers.insert(grab.modifiers);
+        else if (*error == badAccess && grab.modifiers == XCB_MOD_MASK_ANY)
+            contested.push_back(grab.keycode);
+        else if (*error == badAccess)
+            partlyRefused.insert(grab.keycode);
     }
-    const std::vector<uint16_t> wanted(request.modifiers.begin(), request.modifiers.end());
-    grabs.modifiers = grabEach(keycode, wanted);
-    if (grabs.modifiers.size() < wanted.size())
-        Log::line(QStringLiteral("[EventTap] Another client holds key code %1 with some of its "
-                                 "modifiers; those presses go to that client")
+    grabEachCombination(contested);
+    for (xcb_keycode_t keycode : partlyRefused)
+        Log::line(QStringLiteral("[EventTap] Another client holds key code %1 with some of the "
+                                 "modifiers asked for; those presses go to that client")
                       .arg(keycode));
-    return grabs;
 }
 
-std::set<uint16_t> X11PassiveGrabs::grabEach(xcb_keycode_t keycode,
-                                             const std::vector<uint16_t>& modifiers) {
-    // Send every request before waiting, so the checks cost one round trip in all.
-    std::vector<xcb_void_cookie_t> cookies;
-    for (uint16_t combination : modifiers)
-        cookies.push_back(grab(keycode, combination));
-    std::set<uint16_t> granted;
-    for (size_t i = 0; i < cookies.size(); ++i) {
-        if (!connection->check(cookies[i]))
-            granted.insert(modifiers[i]);
+void X11PassiveGrabs::grabEachCombination(const std::vector<xcb_keycode_t>& keycodes) {
+    std::vector<Attempt> attempts;
+    for (xcb_keycode_t keycode : keycodes) {
+        for (uint16_t modifiers : combinationsOf(held[keycode].request.keyboardModifiers))
+            attempt(attempts, keycode, modifiers);
     }
-    return granted;
+    // The combinations refused are those the other client holds.
+    for (const Attempt& grab : attempts) {
+        if (!connection->check(grab.cookie))
+            held[grab.keycode].modifiers.insert(grab.modifiers);
+    }
 }
 
-xcb_void_cookie_t X11PassiveGrabs::grab(xcb_keycode_t keycode, uint16_t modifiers) {
-    return xcb_grab_key_checked(connection->handle(), 0, connection->root(), modifiers, keycode,
-                                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_SYNC);
+void X11PassiveGrabs::attempt(std::vector<Attempt>& attempts, xcb_keycode_t keycode,
+                              uint16_t modifiers) {
+    attempts.push_back({keycode, modifiers,
+                        xcb_grab_key_checked(connection->handle(), 0, connection->root(), modifiers,
+                                             keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_SYNC)});
 }
 
 void X11PassiveGrabs::release(xcb_keycode_t keycode) {
-    // Releasing on every combination also drops the ones granted one by one.
+    // Releasing on every combination also drops the ones taken one by one.
     xcb_ungrab_key(connection->handle(), keycode, connection->root(), XCB_MOD_MASK_ANY);
 }

@@ -29,10 +29,15 @@ private:
         bool anyModifier = false;
         std::set<uint16_t> modifiers;
     };
+    struct Attempt {
+        xcb_keycode_t keycode;
+        uint16_t modifiers;
+        xcb_void_cookie_t cookie;
+    };
 
-    Held establish(xcb_keycode_t keycode, const KeyGrabRequest& request);
-    std::set<uint16_t> grabEach(xcb_keycode_t keycode, const std::vector<uint16_t>& modifiers);
-    xcb_void_cookie_t grab(xcb_keycode_t keycode, uint16_t modifiers);
+    void establish(const std::map<xcb_keycode_t, KeyGrabRequest>& requests);
+    void grabEachCombination(const std::vector<xcb_keycode_t>& keycodes);
+    void attempt(std::vector<Attempt>& attempts, xcb_keycode_t keycode, uint16_t modifiers);
     void release(xcb_keycode_t keycode);
 
     std::shared_ptr<X11Connection> connection;

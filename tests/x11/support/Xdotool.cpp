@@ -1,0 +1,41 @@
+#include "Xdotool.h"
+
+#include "ExternalCommand.h"
+
+bool Xdotool::key(const QStringList& keys) {
+    return run(QStringList{"key"} + keys);
+}
+
+bool Xdotool::keyDown(const QString& key) {
+    return run({"keydown", key});
+}
+
+bool Xdotool::keyUp(const QString& key) {
+    return run({"keyup", key});
+}
+
+bool Xdotool::type(const QString& text) {
+    return run({"type", "--", text});
+}
+
+bool Xdotool::click(int button) {
+    return run({"click", QString::number(button)});
+}
+
+QString Xdotool::waitForWindow(const QString& name) {
+    const ExternalCommand::Result result = ExternalCommand::run(
+        "xdotool", {"search", "--sync", "--limit", "1", "--name", "^" + name + "$"}, 15000);
+    return result.succeeded ? QString::fromUtf8(result.output).trimmed() : QString();
+}
+
+bool Xdotool::activate(const QString& windowId) {
+    return run({"windowactivate", "--sync", windowId});
+}
+
+bool Xdotool::moveMouseInto(const QString& windowId) {
+    return run({"mousemove", "--sync", "--window", windowId, "20", "20"});
+}
+
+bool Xdotool::run(const QStringList& arguments) {
+    return ExternalCommand::run("xdotool", arguments).succeeded;
+}
