@@ -147,7 +147,7 @@ bool TypeManager::typeUsingClipboard(const QString& character) {
     const bool pasted = simulatePaste();
     Log::line(QStringLiteral("TypeManager: simulatePaste returned %1").arg(boolText(pasted)));
     // The event loop runs until then, so the target can fetch the emoji from us meanwhile.
-    Dispatch::after(kRestoreDelay, [saved] { shared().restoreClipboard(saved); });
+    Dispatch::after(kRestoreDelay, this, [this, saved] { restoreClipboard(saved); });
     return pasted;
 }
 

@@ -12,7 +12,8 @@
 #include "Platform/X11/X11InputPlatform.h"
 
 #include "TestEnvironment.h"
-#include "support/ExternalTool.h"
+#include "support/WindowProbe.h"
+#include "support/Xdotool.h"
 #include "support/ZenityEntry.h"
 
 #include <QApplication>
@@ -21,18 +22,9 @@
 
 namespace {
 
-void xdotool(const QStringList& arguments) {
-    ExternalTool::run(QStringLiteral("xdotool"), arguments);
-}
-
-quint64 focusedWindow() {
-    return ExternalTool::output(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")})
-        .toULongLong();
-}
-
 // Puts the pointer where the panel then appears below it, away from the centred dialog.
 void pointAt(const QPoint& point) {
-    xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())});
+    QVERIFY(WindowProbe::moveMouse(point));
     QTRY_COMPARE(QCursor::pos(), point);
 }
 
@@ -137,57 +129,59 @@ void TestMarblequillWindow::showingTwiceLeavesOneSetAndDismissingLeavesNone() {
 
 void TestMarblequillWindow::keysGoToThePanelWhileShownAndBackAfterwards() {
     ZenityEntry zenity;
-    QVERIFY(zenity.start());
+    QVERIFY(zenity.isReady());
     window->showAtMouseLocation();
     QVERIFY(window->keyEventInterceptor().isActive());
 
-    xdotool({QStringLiteral("type"), QStringLiteral("lost")});
+    QVERIFY(Xdotool::type(QStringLiteral("lost")));
     // Escape would end the dialog; here it reaches only the panel, which closes.
-    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    QVERIFY(Xdotool::key({QStringLiteral("Escape")}));
     QTRY_VERIFY(!window->isVisible());
     QVERIFY(zenity.isRunning());
     QVERIFY(!window->keyEventInterceptor().isActive());
 
-    xdotool({QStringLiteral("type"), QStringLiteral("kept")});
-    QCOMPARE(zenity.pressReturnAndReadOutput(), QByteArray("kept"));
+    QVERIFY(Xdotool::type(QStringLiteral("kept")));
+    QVERIFY(Xdotool::key({QStringLiteral("Return")}));
+    QCOMPARE(zenity.waitForOutput(), std::optional(QStringLiteral("kept")));
 }
 
 void TestMarblequillWindow::clickElsewhereClosesThePanelAndReachesItsWindow() {
     ZenityEntry zenity;
-    QVERIFY(zenity.start(QStringLiteral("clicked")));
+    QVERIFY(zenity.isReady());
+    const quint64 zenityWindow = WindowProbe::activeWindow();
     pointAt({100, 100});
     window->showAtMouseLocation();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 
-    zenity.clickOkButton();
+    QVERIFY(WindowProbe::clickZenityOkButton(zenityWindow));
 
     QTRY_VERIFY(!window->isVisible());
-    QVERIFY(zenity.waitForExit());
-    QCOMPARE(zenity.output(), QByteArray("clicked"));
+    // The dialog saw its OK button pressed: it printed its empty field and ended.
+    QCOMPARE(zenity.waitForOutput(), std::optional(QString()));
 }
 
 void TestMarblequillWindow::clickInsideKeepsThePanelAndLendsItTheFocus() {
     ZenityEntry zenity;
-    QVERIFY(zenity.start());
+    QVERIFY(zenity.isReady());
+    const quint64 zenityWindow = WindowProbe::activeWindow();
     pointAt({100, 100});
     window->showAtMouseLocation();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    QCOMPARE(focusedWindow(), zenity.window());
+    QCOMPARE(WindowProbe::focusedWindow(), zenityWindow);
 
-    const QPoint inside = window->geometry().center();
-    xdotool({QStringLiteral("mousemove"), QString::number(inside.x()), QString::number(inside.y()),
-             QStringLiteral("click"), QStringLiteral("1")});
+    QVERIFY(WindowProbe::clickAt(window->geometry().center()));
 
     QTRY_VERIFY(window->isKeyWindow());
-    QCOMPARE(focusedWindow(), window->winId());
+    QCOMPARE(WindowProbe::focusedWindow(), quint64(window->winId()));
     QTest::qWait(100);
     QVERIFY(window->isVisible());
 
     // Hidden, the panel hands the keyboard back to the application it came from.
     window->dismiss();
-    QTRY_COMPARE(focusedWindow(), zenity.window());
-    xdotool({QStringLiteral("type"), QStringLiteral("back")});
-    QCOMPARE(zenity.pressReturnAndReadOutput(), QByteArray("back"));
+    QTRY_COMPARE(WindowProbe::focusedWindow(), zenityWindow);
+    QVERIFY(Xdotool::type(QStringLiteral("back")));
+    QVERIFY(Xdotool::key({QStringLiteral("Return")}));
+    QCOMPARE(zenity.waitForOutput(), std::optional(QStringLiteral("back")));
 }
 
 // openbox refocuses a window by itself when the focus falls back to the root; without a window

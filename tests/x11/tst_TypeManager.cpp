@@ -13,8 +13,9 @@
 #include "Platform/X11/X11InputPlatform.h"
 
 #include "TestEnvironment.h"
-#include "support/ExternalTool.h"
 #include "support/ForeignClipboardOwner.h"
+#include "support/WindowProbe.h"
+#include "support/Xdotool.h"
 #include "support/ZenityEntry.h"
 
 #include <QApplication>
@@ -33,6 +34,13 @@ Emoji grinningFace() {
     emoji.character = kGrinning;
     emoji.name = QStringLiteral("grinning face");
     return emoji;
+}
+
+// Return makes the dialog print its field and end.
+std::optional<QString> pressReturn(ZenityEntry& zenity) {
+    if (!Xdotool::key({QStringLiteral("Return")}))
+        return std::nullopt;
+    return zenity.waitForOutput();
 }
 
 struct Attempt {
@@ -130,18 +138,20 @@ QStringList TestTypeManager::notificationNames() const {
 
 void TestTypeManager::storesTheUsersApplicationNeverThePicker() {
     ZenityEntry zenity;
-    QVERIFY(zenity.start());
+    QVERIFY(zenity.isReady());
+    const quint64 zenityWindow = WindowProbe::activeWindow();
     manager.storeFrontmostApp();
-    QCOMPARE(manager.previousFrontmostApp()->processIdentifier(), zenity.pid());
-    QCOMPARE(lines, QStringList{"TypeManager: Stored frontmost app - Typing target"});
+    QCOMPARE(manager.previousFrontmostApp()->window(), zenityWindow);
+    QCOMPARE(lines, QStringList{"TypeManager: Stored frontmost app - " +
+                                WindowProbe::nameOf(zenityWindow)});
 
     // Our own window in front changes nothing and says nothing.
     QWidget own;
     own.show();
     own.activateWindow();
-    QTRY_COMPARE(ExternalTool::output("xdotool", {"getactivewindow"}).toULongLong(), own.winId());
+    QTRY_COMPARE(WindowProbe::activeWindow(), quint64(own.winId()));
     manager.storeFrontmostApp();
-    QCOMPARE(manager.previousFrontmostApp()->processIdentifier(), zenity.pid());
+    QCOMPARE(manager.previousFrontmostApp()->window(), zenityWindow);
     QCOMPARE(lines.size(), 1);
 }
 
@@ -168,8 +178,10 @@ void TestTypeManager::typesIntoTheFrontmostApplication() {
         withRecord ? std::optional(grinningFace()) : std::optional<Emoji>();
 
     ZenityEntry zenity;
-    QVERIFY(zenity.start());
-    const qint64 zenityPid = zenity.pid();
+    QVERIFY(zenity.isReady());
+    const quint64 zenityWindow = WindowProbe::activeWindow();
+    const QString zenityName = WindowProbe::nameOf(zenityWindow);
+    const qint64 zenityPid = WindowProbe::processOf(zenityWindow);
     ForeignClipboardOwner earlier;
     Pasteboard::general().clearContents();
     if (!earlierType.isEmpty())
@@ -197,14 +209,14 @@ void TestTypeManager::typesIntoTheFrontmostApplication() {
     const qint64 restoredAt = msUntilLine(restoreLine);
     QVERIFY2(restoredAt >= attempt.completedAfterMs + 95, qPrintable(QString::number(restoredAt)));
     QCOMPARE(ForeignClipboardOwner::readText(), std::optional(clipboardAfter));
-    QCOMPARE(zenity.pressReturnAndReadOutput(), kGrinning.toUtf8());
+    QCOMPARE(pressReturn(zenity), std::optional(kGrinning));
 
     const QString saved =
         earlierType == "UTF8_STRING" ? QString::fromUtf8(earlierData) : QStringLiteral("(nil)");
     const QStringList expected{
         "TypeManager: performTyping called for '" + kGrinning + "'",
-        "TypeManager: Activating previous frontmost app: Typing target (PID: " +
-            QString::number(zenityPid) + ")",
+        "TypeManager: Activating previous frontmost app: " + zenityName +
+            " (PID: " + QString::number(zenityPid) + ")",
         "TypeManager: App activation returned: true (using activateIgnoringOtherApps)",
         "TypeManager: Waited 20ms for app activation",
         "TypeManager: typeUsingClipboard called with '" + kGrinning + "'",
@@ -240,23 +252,26 @@ void TestTypeManager::typesIntoTheFrontmostApplication() {
 
 void TestTypeManager::targetApplicationWinsOverTheFrontmostOne() {
     ZenityEntry target;
-    QVERIFY(target.start());
+    QVERIFY(target.isReady());
+    const quint64 targetWindow = WindowProbe::activeWindow();
+    const QString targetLine =
+        "TypeManager: Activating target app: " + WindowProbe::nameOf(targetWindow) +
+        " (PID: " + QString::number(WindowProbe::processOf(targetWindow)) + ")";
     ZenityEntry frontmost;
-    QVERIFY(frontmost.start());
+    QVERIFY(frontmost.isReady());
+    const quint64 frontmostWindow = WindowProbe::activeWindow();
     // The first running application of that class, the older dialog.
     manager.setTargetApp(QStringLiteral("Zenity"));
     manager.storeFrontmostApp();
-    QCOMPARE(manager.targetApp()->processIdentifier(), target.pid());
-    QCOMPARE(manager.previousFrontmostApp()->processIdentifier(), frontmost.pid());
+    QCOMPARE(manager.targetApp()->window(), targetWindow);
+    QCOMPARE(manager.previousFrontmostApp()->window(), frontmostWindow);
 
     QCOMPARE(type(grinningFace(), nullptr).success, std::optional(true));
 
-    QVERIFY(lines.contains("TypeManager: Activating target app: Typing target (PID: " +
-                           QString::number(target.pid()) + ")"));
-    QCOMPARE(target.pressReturnAndReadOutput(), kGrinning.toUtf8());
-    QTRY_COMPARE(ExternalTool::output("xdotool", {"getactivewindow"}).toULongLong(),
-                 frontmost.window());
-    QCOMPARE(frontmost.pressReturnAndReadOutput(), QByteArray());
+    QVERIFY(lines.contains(targetLine));
+    QCOMPARE(pressReturn(target), std::optional(kGrinning));
+    QTRY_COMPARE(WindowProbe::activeWindow(), frontmostWindow);
+    QCOMPARE(pressReturn(frontmost), std::optional(QString()));
 
     // An unknown identifier clears the target for good.
     manager.setTargetApp(QStringLiteral("org.example.Absent"));
@@ -269,7 +284,7 @@ void TestTypeManager::withoutTrustTypingFailsAndTheEarlierTextReturns() {
     InputPlatform::install(InputPlatform::createForTesting());
     auto& keys = static_cast<TestSyntheticEvents&>(InputPlatform::current().syntheticEvents());
     ZenityEntry zenity;
-    QVERIFY(zenity.start());
+    QVERIFY(zenity.isReady());
     ForeignClipboardOwner earlier;
     QVERIFY(earlier.take(QStringLiteral("UTF8_STRING"), "kept"));
     manager.storeFrontmostApp();
@@ -290,7 +305,7 @@ void TestTypeManager::withoutTrustTypingFailsAndTheEarlierTextReturns() {
     const auto error = notifications.last().userInfo.value("error").value<TypeManagerError>();
     QCOMPARE(error.kind(), TypeManagerError::Kind::EventPostingFailed);
     QCOMPARE(error.description(), QStringLiteral("Failed to post keyboard event"));
-    QCOMPARE(zenity.pressReturnAndReadOutput(), QByteArray());
+    QCOMPARE(pressReturn(zenity), std::optional(QString()));
 }
 
 MQ_TEST_MAIN(TestTypeManager)

@@ -3,7 +3,8 @@
 #include "Platform/X11/X11DesktopPlatform.h"
 
 #include "TestEnvironment.h"
-#include "support/ExternalTool.h"
+#include "support/WindowProbe.h"
+#include "support/Xdotool.h"
 #include "support/ZenityEntry.h"
 
 #include <QApplication>
@@ -22,14 +23,6 @@ std::vector<RunningApplication> withIdentifier(const std::vector<RunningApplicat
             result.push_back(app);
     }
     return result;
-}
-
-// The class name of WM_CLASS as xprop prints it: WM_CLASS(STRING) = "zenity", "Zenity".
-QString classNameOf(quint64 window) {
-    const QString line = QString::fromUtf8(ExternalTool::output(
-        QStringLiteral("xprop"),
-        {QStringLiteral("-id"), QString::number(window), QStringLiteral("WM_CLASS")}));
-    return line.section(QLatin1Char('"'), 3, 3);
 }
 
 // An X server of the test's own, with no window manager on it.
@@ -96,48 +89,54 @@ void TestWorkspace::cleanup() {
 
 void TestWorkspace::frontmostIsTheFocusedClientWithItsIdentity() {
     ZenityEntry zenity;
-    QVERIFY(zenity.start());
+    QVERIFY(zenity.isReady());
+    const quint64 window = WindowProbe::activeWindow();
 
     const std::optional<RunningApplication> frontmost = workspace().frontmostApplication();
     QVERIFY(frontmost);
-    QCOMPARE(frontmost->window(), zenity.window());
-    QCOMPARE(frontmost->processIdentifier(), zenity.pid());
-    QCOMPARE(frontmost->bundleIdentifier(), std::optional(classNameOf(zenity.window())));
+    QCOMPARE(frontmost->window(), window);
+    QCOMPARE(frontmost->processIdentifier(), WindowProbe::processOf(window));
+    QCOMPARE(frontmost->bundleIdentifier(), std::optional(WindowProbe::classNameOf(window)));
     QCOMPARE(frontmost->bundleIdentifier(), std::optional(QStringLiteral("Zenity")));
     // The title stands for the application's name.
-    QCOMPARE(frontmost->localizedName(), std::optional(QStringLiteral("Typing target")));
+    QCOMPARE(frontmost->localizedName(), std::optional(WindowProbe::nameOf(window)));
 }
 
 void TestWorkspace::runningApplicationsListEachOnceOldestFirst() {
     ZenityEntry older;
-    QVERIFY(older.start());
+    QVERIFY(older.isReady());
+    const quint64 olderWindow = WindowProbe::activeWindow();
     ZenityEntry newer;
-    QVERIFY(newer.start());
+    QVERIFY(newer.isReady());
+    const quint64 newerWindow = WindowProbe::activeWindow();
 
     const std::vector<RunningApplication> apps =
         withIdentifier(workspace().runningApplications(), QStringLiteral("Zenity"));
     QCOMPARE(apps.size(), size_t(2));
-    QCOMPARE(apps.at(0).processIdentifier(), older.pid());
-    QCOMPARE(apps.at(0).window(), older.window());
-    QCOMPARE(apps.at(1).processIdentifier(), newer.pid());
+    QCOMPARE(apps.at(0).window(), olderWindow);
+    QCOMPARE(apps.at(0).processIdentifier(), WindowProbe::processOf(olderWindow));
+    QCOMPARE(apps.at(1).window(), newerWindow);
+    QVERIFY(apps.at(0).processIdentifier() != apps.at(1).processIdentifier());
 }
 
 void TestWorkspace::activationBringsAnApplicationToTheFront() {
     ZenityEntry older;
-    QVERIFY(older.start());
+    QVERIFY(older.isReady());
+    const quint64 olderWindow = WindowProbe::activeWindow();
     ZenityEntry newer;
-    QVERIFY(newer.start());
+    QVERIFY(newer.isReady());
+    QVERIFY(WindowProbe::activeWindow() != olderWindow);
     const RunningApplication target =
         withIdentifier(workspace().runningApplications(), QStringLiteral("Zenity")).front();
 
     QVERIFY(workspace().activate(target, Workspace::ActivateIgnoringOtherApps));
 
-    QTRY_COMPARE(ExternalTool::output(QStringLiteral("xdotool"), {"getactivewindow"}).toULongLong(),
-                 older.window());
-    QCOMPARE(workspace().frontmostApplication()->processIdentifier(), older.pid());
+    QTRY_COMPARE(WindowProbe::activeWindow(), olderWindow);
+    QCOMPARE(workspace().frontmostApplication()->window(), olderWindow);
     // The keyboard follows: typed text lands in the activated dialog.
-    ExternalTool::run(QStringLiteral("xdotool"), {"type", "older"});
-    QCOMPARE(older.pressReturnAndReadOutput(), QByteArray("older"));
+    QVERIFY(Xdotool::type(QStringLiteral("older")));
+    QVERIFY(Xdotool::key({QStringLiteral("Return")}));
+    QCOMPARE(older.waitForOutput(), std::optional(QStringLiteral("older")));
 }
 
 void TestWorkspace::ownWindowsCarryOwnIdentifier() {
@@ -165,15 +164,13 @@ void TestWorkspace::activatingAQuitApplicationFails() {
     std::optional<RunningApplication> stored;
     {
         ZenityEntry zenity;
-        QVERIFY(zenity.start());
+        QVERIFY(zenity.isReady());
         stored = workspace().frontmostApplication();
         QVERIFY(stored);
         QVERIFY(workspace().activate(*stored, Workspace::ActivateIgnoringOtherApps));
     }
     // The server destroys the window once its client is gone.
-    QTRY_VERIFY(ExternalTool::run(QStringLiteral("xdotool"),
-                                  {"getwindowname", QString::number(stored->window())})
-                    .exitCode != 0);
+    QTRY_VERIFY(!WindowProbe::exists(stored->window()));
     QVERIFY(!workspace().activate(*stored, Workspace::ActivateIgnoringOtherApps));
 }
 
@@ -184,6 +181,7 @@ void TestWorkspace::withoutWindowManagerTheInputFocusDecides() {
     QProcess zenity;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(server.name()));
+    environment.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
     zenity.setProcessEnvironment(environment);
     zenity.start(QStringLiteral("zenity"), {QStringLiteral("--entry")});
     auto zenityWindow = [&] {

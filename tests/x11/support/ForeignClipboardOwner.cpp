@@ -1,17 +1,17 @@
 #include "ForeignClipboardOwner.h"
 
-#include "ExternalTool.h"
+#include "ExternalCommand.h"
 
 #include <QDeadlineTimer>
 #include <QTest>
 
 namespace {
 
-ExternalTool::Run readClipboard(const QStringList& extraArguments) {
-    return ExternalTool::run(QStringLiteral("xclip"),
-                             QStringList{QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                                         QStringLiteral("-o")} +
-                                 extraArguments);
+ExternalCommand::Result readClipboard(const QStringList& extraArguments) {
+    return ExternalCommand::run(QStringLiteral("xclip"),
+                                QStringList{QStringLiteral("-selection"),
+                                            QStringLiteral("clipboard"), QStringLiteral("-o")} +
+                                    extraArguments);
 }
 
 } // namespace
@@ -41,10 +41,10 @@ bool ForeignClipboardOwner::take(const QString& type, const QByteArray& data) {
 }
 
 std::optional<QByteArray> ForeignClipboardOwner::readText() {
-    const ExternalTool::Run run = readClipboard({});
-    if (!run.finished || run.exitCode != 0)
+    const ExternalCommand::Result read = readClipboard({});
+    if (!read.succeeded)
         return std::nullopt;
-    return run.output;
+    return read.output;
 }
 
 QList<QByteArray> ForeignClipboardOwner::targets() {
