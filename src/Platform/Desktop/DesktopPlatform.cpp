@@ -24,10 +24,6 @@ void DesktopPlatform::install(std::unique_ptr<DesktopPlatform> platform) {
     installed() = std::move(platform);
 }
 
-void DesktopPlatform::uninstall() {
-    installed().reset();
-}
-
 DesktopPlatform& DesktopPlatform::current() {
     if (!installed())
         installed() = createForTesting();

@@ -25,7 +25,6 @@ public:
 
     // Main thread only: install before the first use.
     static void install(std::unique_ptr<DesktopPlatform> platform);
-    static void uninstall();
     // The installed platform; without one, the test implementations.
     static DesktopPlatform& current();
 

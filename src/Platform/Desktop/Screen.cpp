@@ -26,15 +26,6 @@ std::vector<Screen> Screen::screens() {
     return result;
 }
 
-std::optional<Screen> Screen::main() {
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return std::nullopt;
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    if (!primary)
-        return std::nullopt;
-    return fromQt(*primary);
-}
-
 QPoint Screen::mouseLocation() {
     return QCursor::pos();
 }

@@ -3,7 +3,6 @@
 #include <QPoint>
 #include <QRect>
 
-#include <optional>
 #include <vector>
 
 // A display of the session in Qt's global coordinates: logical pixels (our points), origin at
@@ -19,11 +18,7 @@ public:
 
     // Every display, the primary one first.
     static std::vector<Screen> screens();
-    // The primary display, when there is one.
-    static std::optional<Screen> main();
     static QPoint mouseLocation();
-
-    bool operator==(const Screen&) const = default;
 
 private:
     QRect screenFrame;

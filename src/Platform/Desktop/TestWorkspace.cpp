@@ -2,7 +2,7 @@
 
 bool TestWorkspace::activate(const RunningApplication& application, ActivationOptions options) {
     activated.push_back({application, options});
-    return activationSucceeds;
+    return true;
 }
 
 void TestWorkspace::setFrontmostApplication(std::optional<RunningApplication> application) {

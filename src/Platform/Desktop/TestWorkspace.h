@@ -20,7 +20,6 @@ public:
     void setFrontmostApplication(std::optional<RunningApplication> application);
     void setRunningApplications(std::vector<RunningApplication> applications);
     void setOwnBundleIdentifier(std::optional<QString> identifier);
-    void setActivationSucceeds(bool succeeds) { activationSucceeds = succeeds; }
     const std::vector<Activation>& activations() const { return activated; }
 
 private:
@@ -28,5 +27,4 @@ private:
     std::vector<RunningApplication> running;
     std::optional<QString> ownIdentifier;
     std::vector<Activation> activated;
-    bool activationSucceeds = true;
 };

@@ -1,7 +1,6 @@
 #include "X11Workspace.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 
 #include <map>
 #include <utility>
@@ -65,15 +64,9 @@ bool X11Workspace::activate(const RunningApplication& application, ActivationOpt
     return true;
 }
 
-// Qt names every window of this process with the application name as WM_CLASS class, or with
-// the capitalised program name when the application has none.
+// Qt gives every window of this process the application name as WM_CLASS class name.
 std::optional<QString> X11Workspace::ownBundleIdentifier() const {
-    QString name = QCoreApplication::applicationName();
-    if (name.isEmpty()) {
-        name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-        if (!name.isEmpty())
-            name[0] = name.at(0).toUpper();
-    }
+    const QString name = QCoreApplication::applicationName();
     if (name.isEmpty())
         return std::nullopt;
     return name;
