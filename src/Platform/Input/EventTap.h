@@ -24,7 +24,6 @@ public:
     // Enabling fails silently while the system offers no taps: isEnabled() stays false.
     void setEnabled(bool enabled);
     bool isEnabled() const { return enabled; }
-    const EventTapScope& scope() const { return tapScope; }
 
 private:
     friend class EventTapChain;

@@ -12,7 +12,6 @@ public:
     bool isAllKeys() const { return everyKey; }
     quint16 keyCode() const { return key; }
     quint64 requiredFlags() const { return required; }
-    quint64 forbiddenFlags() const { return forbidden; }
 
     bool contains(const InputEvent& keyDown) const;
 

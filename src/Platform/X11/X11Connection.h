@@ -26,7 +26,8 @@ public:
     using EventHandlers = CallbackList<const xcb_generic_event_t&>;
     using LossHandlers = CallbackList<>;
 
-    // Null when no X server can be reached under that name (empty: $DISPLAY).
+    // Null when no X server can be reached under that name (empty: $DISPLAY). Open it on the
+    // main thread: its events are read there.
     static std::shared_ptr<X11Connection> open(const QByteArray& displayName);
     ~X11Connection() override;
 

@@ -167,6 +167,8 @@ std::vector<xcb_keycode_t> X11Keyboard::allKeycodes() const {
 
 std::vector<xcb_keycode_t> X11Keyboard::keycodesFor(quint16 key) const {
     std::vector<xcb_keycode_t> found;
+    if (key == VirtualKey::Unknown)
+        return found;
     for (xcb_keycode_t keycode : allKeycodes()) {
         if (virtualKey(keycode, 0) == key)
             found.push_back(keycode);

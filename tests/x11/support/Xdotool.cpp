@@ -2,6 +2,9 @@
 
 #include "ExternalCommand.h"
 
+#include <QDeadlineTimer>
+#include <QtTest>
+
 bool Xdotool::key(const QStringList& keys) {
     return run(QStringList{"key"} + keys);
 }
@@ -29,7 +32,22 @@ QString Xdotool::waitForWindow(const QString& name) {
 }
 
 bool Xdotool::activate(const QString& windowId) {
-    return run({"windowactivate", "--sync", windowId});
+    // Right after start-up the window manager may not manage the window yet: ask again until
+    // the window really has the focus.
+    const QDeadlineTimer deadline(10000);
+    do {
+        run({"windowactivate", "--sync", windowId});
+        run({"windowfocus", "--sync", windowId});
+        if (focusedWindow() == windowId)
+            return true;
+        QTest::qWait(50);
+    } while (!deadline.hasExpired());
+    return false;
+}
+
+QString Xdotool::focusedWindow() {
+    const ExternalCommand::Result result = ExternalCommand::run("xdotool", {"getwindowfocus"});
+    return QString::fromUtf8(result.output).trimmed();
 }
 
 bool Xdotool::moveMouseInto(const QString& windowId) {

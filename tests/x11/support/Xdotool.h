@@ -15,9 +15,11 @@ public:
     static bool click(int button);
     // The id of the window with this exact name, once it exists.
     static QString waitForWindow(const QString& name);
+    // Raises the window through the window manager and gives it the input focus.
     static bool activate(const QString& windowId);
     static bool moveMouseInto(const QString& windowId);
 
 private:
     static bool run(const QStringList& arguments);
+    static QString focusedWindow();
 };

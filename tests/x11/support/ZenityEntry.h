@@ -11,7 +11,6 @@ public:
 
     bool isReady() const { return window.isReady(); }
     bool isRunning();
-    bool activate() const { return window.activate(); }
     // Waits for zenity to end (after Return) and gives the text it printed.
     std::optional<QString> waitForOutput(int timeoutMs = 5000);
 
