@@ -148,7 +148,7 @@ void TestMarblequillWindow::keysGoToThePanelWhileShownAndBackAfterwards() {
 void TestMarblequillWindow::clickElsewhereClosesThePanelAndReachesItsWindow() {
     ZenityEntry zenity;
     QVERIFY(zenity.isReady());
-    const quint64 zenityWindow = WindowProbe::activeWindow();
+    const quint64 zenityWindow = WindowProbe::focusedActiveWindow();
     pointAt({100, 100});
     window->showAtMouseLocation();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -163,7 +163,7 @@ void TestMarblequillWindow::clickElsewhereClosesThePanelAndReachesItsWindow() {
 void TestMarblequillWindow::clickInsideKeepsThePanelAndLendsItTheFocus() {
     ZenityEntry zenity;
     QVERIFY(zenity.isReady());
-    const quint64 zenityWindow = WindowProbe::activeWindow();
+    const quint64 zenityWindow = WindowProbe::focusedActiveWindow();
     pointAt({100, 100});
     window->showAtMouseLocation();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));

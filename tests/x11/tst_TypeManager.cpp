@@ -139,7 +139,7 @@ QStringList TestTypeManager::notificationNames() const {
 void TestTypeManager::storesTheUsersApplicationNeverThePicker() {
     ZenityEntry zenity;
     QVERIFY(zenity.isReady());
-    const quint64 zenityWindow = WindowProbe::activeWindow();
+    const quint64 zenityWindow = WindowProbe::focusedActiveWindow();
     manager.storeFrontmostApp();
     QCOMPARE(manager.previousFrontmostApp()->window(), zenityWindow);
     QCOMPARE(lines, QStringList{"TypeManager: Stored frontmost app - " +
@@ -179,7 +179,7 @@ void TestTypeManager::typesIntoTheFrontmostApplication() {
 
     ZenityEntry zenity;
     QVERIFY(zenity.isReady());
-    const quint64 zenityWindow = WindowProbe::activeWindow();
+    const quint64 zenityWindow = WindowProbe::focusedActiveWindow();
     const QString zenityName = WindowProbe::nameOf(zenityWindow);
     const qint64 zenityPid = WindowProbe::processOf(zenityWindow);
     ForeignClipboardOwner earlier;
@@ -206,8 +206,10 @@ void TestTypeManager::typesIntoTheFrontmostApplication() {
     const QString restoreLine = earlierType == "UTF8_STRING"
                                     ? "TypeManager: Clipboard restored to: '" + earlierData + "'"
                                     : "TypeManager: No previous clipboard content to restore";
+    // The restoration runs 100 ms after the paste was posted.
+    const qint64 pastedAt = msUntilLine("TypeManager: simulatePaste returned true");
     const qint64 restoredAt = msUntilLine(restoreLine);
-    QVERIFY2(restoredAt >= attempt.completedAfterMs + 95, qPrintable(QString::number(restoredAt)));
+    QVERIFY2(restoredAt - pastedAt >= 99, qPrintable(QString::number(restoredAt - pastedAt)));
     QCOMPARE(ForeignClipboardOwner::readText(), std::optional(clipboardAfter));
     QCOMPARE(pressReturn(zenity), std::optional(kGrinning));
 
@@ -253,13 +255,13 @@ void TestTypeManager::typesIntoTheFrontmostApplication() {
 void TestTypeManager::targetApplicationWinsOverTheFrontmostOne() {
     ZenityEntry target;
     QVERIFY(target.isReady());
-    const quint64 targetWindow = WindowProbe::activeWindow();
+    const quint64 targetWindow = WindowProbe::focusedActiveWindow();
     const QString targetLine =
         "TypeManager: Activating target app: " + WindowProbe::nameOf(targetWindow) +
         " (PID: " + QString::number(WindowProbe::processOf(targetWindow)) + ")";
     ZenityEntry frontmost;
     QVERIFY(frontmost.isReady());
-    const quint64 frontmostWindow = WindowProbe::activeWindow();
+    const quint64 frontmostWindow = WindowProbe::focusedActiveWindow();
     // The first running application of that class, the older dialog.
     manager.setTargetApp(QStringLiteral("Zenity"));
     manager.storeFrontmostApp();

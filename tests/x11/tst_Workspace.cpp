@@ -90,7 +90,7 @@ void TestWorkspace::cleanup() {
 void TestWorkspace::frontmostIsTheFocusedClientWithItsIdentity() {
     ZenityEntry zenity;
     QVERIFY(zenity.isReady());
-    const quint64 window = WindowProbe::activeWindow();
+    const quint64 window = WindowProbe::focusedActiveWindow();
 
     const std::optional<RunningApplication> frontmost = workspace().frontmostApplication();
     QVERIFY(frontmost);
@@ -105,10 +105,10 @@ void TestWorkspace::frontmostIsTheFocusedClientWithItsIdentity() {
 void TestWorkspace::runningApplicationsListEachOnceOldestFirst() {
     ZenityEntry older;
     QVERIFY(older.isReady());
-    const quint64 olderWindow = WindowProbe::activeWindow();
+    const quint64 olderWindow = WindowProbe::focusedActiveWindow();
     ZenityEntry newer;
     QVERIFY(newer.isReady());
-    const quint64 newerWindow = WindowProbe::activeWindow();
+    const quint64 newerWindow = WindowProbe::focusedActiveWindow();
 
     const std::vector<RunningApplication> apps =
         withIdentifier(workspace().runningApplications(), QStringLiteral("Zenity"));
@@ -122,10 +122,10 @@ void TestWorkspace::runningApplicationsListEachOnceOldestFirst() {
 void TestWorkspace::activationBringsAnApplicationToTheFront() {
     ZenityEntry older;
     QVERIFY(older.isReady());
-    const quint64 olderWindow = WindowProbe::activeWindow();
+    const quint64 olderWindow = WindowProbe::focusedActiveWindow();
     ZenityEntry newer;
     QVERIFY(newer.isReady());
-    QVERIFY(WindowProbe::activeWindow() != olderWindow);
+    QVERIFY(WindowProbe::focusedActiveWindow() != olderWindow);
     const RunningApplication target =
         withIdentifier(workspace().runningApplications(), QStringLiteral("Zenity")).front();
 

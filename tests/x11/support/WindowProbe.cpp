@@ -2,7 +2,9 @@
 
 #include "ExternalCommand.h"
 
+#include <QDeadlineTimer>
 #include <QRegularExpression>
+#include <QTest>
 
 namespace {
 
@@ -24,6 +26,17 @@ quint64 WindowProbe::activeWindow() {
 
 quint64 WindowProbe::focusedWindow() {
     return xdotool({"getwindowfocus"}).toULongLong();
+}
+
+quint64 WindowProbe::focusedActiveWindow() {
+    const QDeadlineTimer deadline(10000);
+    do {
+        const quint64 focused = focusedWindow();
+        if (focused != 0 && activeWindow() == focused)
+            return focused;
+        QTest::qWait(20);
+    } while (!deadline.hasExpired());
+    return 0;
 }
 
 qint64 WindowProbe::processOf(quint64 window) {

@@ -11,6 +11,9 @@ public:
     static quint64 activeWindow();
     // The window holding the keyboard focus.
     static quint64 focusedWindow();
+    // The focused window once the window manager has made it the active one as well, as it
+    // does a moment after a window takes the focus; 0 when that does not happen.
+    static quint64 focusedActiveWindow();
     static qint64 processOf(quint64 window);
     static QString nameOf(quint64 window);
     // The class name of WM_CLASS, as xprop prints it: WM_CLASS(STRING) = "zenity", "Zenity".
