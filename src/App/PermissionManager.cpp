@@ -6,24 +6,28 @@
 #include <QTimer>
 
 PermissionManager& PermissionManager::shared() {
-    static PermissionManager instance(InputPlatform::current().accessibility());
+    static PermissionManager instance;
     return instance;
 }
 
 PermissionManager::PermissionManager(Accessibility& accessibility, QObject* parent)
     : QObject(parent)
-    , accessibility(accessibility) {}
+    , accessibility(&accessibility) {}
 
 PermissionManager::~PermissionManager() {
     stopPollingForPermission();
 }
 
+Accessibility& PermissionManager::trust() const {
+    return accessibility ? *accessibility : InputPlatform::current().accessibility();
+}
+
 bool PermissionManager::isAccessibilityEnabled() const {
-    return accessibility.isTrusted();
+    return trust().isTrusted();
 }
 
 void PermissionManager::requestAccessibilityPermission() {
-    accessibility.requestTrust();
+    trust().requestTrust();
 }
 
 void PermissionManager::startPollingForPermission() {

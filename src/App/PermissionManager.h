@@ -11,8 +11,9 @@ class QTimer;
 class PermissionManager : public QObject {
     Q_OBJECT
 public:
+    // Asks the input platform installed at the time of each question.
     static PermissionManager& shared();
-    // The shared instance asks the installed input platform; tests hand in their own trust.
+    // Asks `accessibility` instead: for tests.
     explicit PermissionManager(Accessibility& accessibility, QObject* parent = nullptr);
     ~PermissionManager() override;
 
@@ -26,9 +27,11 @@ public:
     static constexpr int pollIntervalMs = 1000;
 
 private:
+    PermissionManager() = default;
+    Accessibility& trust() const;
     void checkPermissionStatus();
     void grant();
 
-    Accessibility& accessibility;
+    Accessibility* accessibility = nullptr;
     QTimer* pollTimer = nullptr;
 };

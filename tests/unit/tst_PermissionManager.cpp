@@ -1,4 +1,5 @@
 #include "App/PermissionManager.h"
+#include "Platform/Input/InputPlatform.h"
 #include "Platform/Input/TestAccessibility.h"
 #include "common/TestEnvironment.h"
 
@@ -13,6 +14,7 @@ private slots:
     void trustedAtStartCallsBackAtOnce();
     void trustArrivingLaterCallsBackOnceAtTheNextTick();
     void stoppedPollingNeverCallsBack();
+    void sharedManagerAsksTheInstalledPlatform();
 
 private:
     static int timers(const PermissionManager& manager) {
@@ -69,6 +71,18 @@ void PermissionManagerTest::stoppedPollingNeverCallsBack() {
     trust.setTrusted(true);
     QTest::qWait(PermissionManager::pollIntervalMs + 300);
     QCOMPARE(granted, 0);
+}
+
+void PermissionManagerTest::sharedManagerAsksTheInstalledPlatform() {
+    QVERIFY(!PermissionManager::shared().isAccessibilityEnabled());
+    InputPlatform::install(InputPlatform::createForTesting());
+    auto& trust =
+        static_cast<TestAccessibility&>(*InputPlatform::current().backends().accessibility);
+    trust.setTrusted(true);
+    QVERIFY(PermissionManager::shared().isAccessibilityEnabled());
+    PermissionManager::shared().requestAccessibilityPermission();
+    QCOMPARE(trust.trustRequests(), 1);
+    InputPlatform::uninstall();
 }
 
 MQ_TEST_MAIN(PermissionManagerTest)

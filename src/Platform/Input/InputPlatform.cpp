@@ -5,6 +5,8 @@
 #include "Platform/Input/TestGlobalEventSource.h"
 #include "Platform/Input/TestSyntheticEvents.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 std::unique_ptr<InputPlatform>& installed() {
@@ -39,6 +41,13 @@ InputPlatform::createUnavailable(std::shared_ptr<Accessibility> accessibility) {
 
 void InputPlatform::install(std::unique_ptr<InputPlatform> platform) {
     installed() = std::move(platform);
+    // Released with the application object at the latest, while the event loop's machinery
+    // still exists and every grab can still be let go.
+    static const bool releasedOnExit = [] {
+        qAddPostRoutine(&InputPlatform::uninstall);
+        return true;
+    }();
+    Q_UNUSED(releasedOnExit);
 }
 
 void InputPlatform::uninstall() {

@@ -35,8 +35,8 @@ public:
     // The services this platform was made with, for tests that drive the test implementations.
     const Services& backends() const { return services; }
 
-    // Main thread only. Install before the first use; uninstall before the application object
-    // goes, so every grab is released while the connection still exists.
+    // Main thread only, with the application object in place. Install before the first use;
+    // the platform is uninstalled when the application object goes, if not before.
     static void install(std::unique_ptr<InputPlatform> platform);
     static void uninstall();
     // The installed platform; without one, the test implementations with nothing granted.
