@@ -3,6 +3,8 @@
 #include "Platform/Desktop/TestCompositor.h"
 #include "Platform/Desktop/TestWorkspace.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 std::unique_ptr<DesktopPlatform>& installed() {
@@ -22,6 +24,12 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::createForTesting() {
 
 void DesktopPlatform::install(std::unique_ptr<DesktopPlatform> platform) {
     installed() = std::move(platform);
+    // Released with the application object, while the connections' notifiers can still go.
+    static const bool releasedOnExit = [] {
+        qAddPostRoutine([] { installed().reset(); });
+        return true;
+    }();
+    Q_UNUSED(releasedOnExit);
 }
 
 DesktopPlatform& DesktopPlatform::current() {

@@ -23,7 +23,8 @@ public:
     // The services this platform was made with, for tests that drive the test implementations.
     const Services& backends() const { return services; }
 
-    // Main thread only: install before the first use.
+    // Main thread only, with the application object in place: install before the first use.
+    // The platform goes with the application object.
     static void install(std::unique_ptr<DesktopPlatform> platform);
     // The installed platform; without one, the test implementations.
     static DesktopPlatform& current();
