@@ -166,8 +166,8 @@ bool MarblequillWindow::isKeyWindow() const {
     return isActiveWindow();
 }
 
-// Hiding a focused unmanaged window leaves the focus nowhere; the window manager does not
-// step in, since the window was never its own.
+// Hiding a focused unmanaged window drops the focus to the root window. Some window managers
+// then refocus a window of their choice (openbox does); without one, nobody would.
 void MarblequillWindow::returnKeyboardFocus() {
     if (focusReturnTarget)
         DesktopPlatform::current().workspace().activate(*focusReturnTarget,
