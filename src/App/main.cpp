@@ -1,5 +1,6 @@
 #include "App/AppDelegate.h"
 #include "Platform/UI/IconTheme.h"
+#include "Platform/X11/X11DesktopPlatform.h"
 #include "Platform/X11/X11InputPlatform.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     IconTheme::installFallback();
     InputPlatform::install(X11InputPlatform::create());
+    DesktopPlatform::install(X11DesktopPlatform::create());
 
     AppDelegate delegate(CommandLineOptions(QApplication::arguments()));
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
