@@ -1,7 +1,5 @@
 #include "InstallLocationChecker.h"
 
-#include "MessageBoxAlert.h"
-
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/UserDefaults.h"
 
@@ -30,7 +28,7 @@ InstallLocationChecker::Environment InstallLocationChecker::Environment::product
     return Environment{
         .isLocationReadOnly =
             [] { return isOnReadOnlyFileSystem(QCoreApplication::applicationFilePath()); },
-        .runAlert = &MessageBoxAlert::run,
+        .runAlert = modalAlertRunner(),
         .openURL = &QDesktopServices::openUrl,
         .applicationsFolder = QDir::homePath() + QStringLiteral("/Applications"),
         .applicationFileName = QFileInfo(applicationFilePath()).fileName(),
@@ -44,7 +42,8 @@ void InstallLocationChecker::checkInstallLocation() {
 void InstallLocationChecker::checkInstallLocation(const Environment& environment) {
     if (UserDefaults::standard().object(alertShownKey()).toBool())
         return;
-    if (environment.isLocationReadOnly() != true)
+    // An unknown answer counts as writable: the check runs again at the next launch.
+    if (!environment.isLocationReadOnly().value_or(false))
         return;
     // Stored first: quitting while the alert is open must not bring it back.
     UserDefaults::standard().set(alertShownKey(), true);
@@ -64,15 +63,20 @@ std::optional<bool> InstallLocationChecker::isOnReadOnlyFileSystem(const QString
     return (info.f_flag & ST_RDONLY) != 0;
 }
 
-AlertContent InstallLocationChecker::moveToApplicationsAlert(const QString& applicationFileName) {
-    return {AlertContent::Style::Informational,
-            QStringLiteral("Move to Applications Folder?"),
-            QStringLiteral("Marblequill is running from a read-only location (like a disk "
-                           "image). For automatic updates to work, please move the app to your "
-                           "~/Applications folder.\n\nTo do this:\n1. Quit Marblequill\n2. Drag "
-                           "%1 to your ~/Applications folder\n3. Relaunch from ~/Applications")
-                .arg(applicationFileName),
-            {QStringLiteral("Open Applications Folder"), QStringLiteral("Later")}};
+// The file name stands after the first line, where the alert never takes it for markup.
+Alert InstallLocationChecker::moveToApplicationsAlert(const QString& applicationFileName) {
+    Alert alert;
+    alert.setAlertStyle(Alert::Style::Informational);
+    alert.setMessageText(QStringLiteral("Move to Applications Folder?"));
+    alert.setInformativeText(
+        QStringLiteral("Marblequill is running from a read-only location (like a disk image). "
+                       "For automatic updates to work, please move the app to your "
+                       "~/Applications folder.\n\nTo do this:\n1. Quit Marblequill\n2. Drag %1 "
+                       "to your ~/Applications folder\n3. Relaunch from ~/Applications")
+            .arg(applicationFileName));
+    alert.addButton(QStringLiteral("Open Applications Folder"));
+    alert.addButton(QStringLiteral("Later"));
+    return alert;
 }
 
 // The folder is the user's own, so it may not exist yet.

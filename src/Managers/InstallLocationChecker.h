@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AlertContent.h"
+#include "AlertRunner.h"
 
 #include <QString>
 #include <QUrl>
@@ -38,6 +38,6 @@ public:
     static std::optional<bool> isOnReadOnlyFileSystem(const QString& path);
 
 private:
-    static AlertContent moveToApplicationsAlert(const QString& applicationFileName);
+    static Alert moveToApplicationsAlert(const QString& applicationFileName);
     static void openApplicationsFolder(const Environment& environment);
 };

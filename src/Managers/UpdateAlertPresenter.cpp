@@ -1,8 +1,13 @@
 #include "UpdateAlertPresenter.h"
 
+// The alert guesses whether a text is markup from what stands before its first line break, so
+// words from the network (notes, addresses, the reasons that quote them) only ever follow a
+// first line of ours: they are shown as they are, never as links.
+
 namespace {
 constexpr int downloadButton = 0;
-const QString okTitle = QStringLiteral("OK");
+const QStringList okButton{QStringLiteral("OK")};
+const QString notOpened = QStringLiteral("Download address not opened");
 } // namespace
 
 UpdateAlertPresenter::UpdateAlertPresenter(AlertRunner runAlert, URLOpener openURL)
@@ -21,53 +26,61 @@ bool UpdateAlertPresenter::isOpenable(const QUrl& url) {
            (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
 }
 
-AlertContent UpdateAlertPresenter::alertFor(const UpdateCheckResult& result) {
+Alert UpdateAlertPresenter::alertFor(const UpdateCheckResult& result) {
     switch (result.kind()) {
     case UpdateCheckResult::Kind::UpToDate:
-        return {AlertContent::Style::Informational,
-                QStringLiteral("You're up to date!"),
-                QStringLiteral("Marblequill %1 is the newest version available.")
-                    .arg(result.runningVersion()),
-                {okTitle}};
+        return alert(Alert::Style::Informational, QStringLiteral("You're up to date!"),
+                     QStringLiteral("Marblequill %1 is the newest version available.")
+                         .arg(result.runningVersion()),
+                     okButton);
     case UpdateCheckResult::Kind::UpdateAvailable:
         return updateAvailableAlert(result);
     case UpdateCheckResult::Kind::Failed:
         break;
     }
-    return {AlertContent::Style::Warning,
-            QStringLiteral("Update check failed"),
-            result.failureReason(),
-            {okTitle}};
+    return alert(Alert::Style::Warning, QStringLiteral("Update check failed"),
+                 QStringLiteral("Marblequill could not find out whether a newer version "
+                                "exists.\n\n") +
+                     result.failureReason(),
+                 okButton);
 }
 
-AlertContent UpdateAlertPresenter::updateAvailableAlert(const UpdateCheckResult& result) {
+// Both versions passed the version syntax, so the first line holds no markup.
+Alert UpdateAlertPresenter::updateAvailableAlert(const UpdateCheckResult& result) {
     const UpdateFeed& feed = *result.feed();
     QString text = QStringLiteral("Marblequill %1 is now available; you have %2.")
                        .arg(feed.version.toString(), result.runningVersion());
     if (!feed.releaseNotes.isEmpty())
         text += QStringLiteral("\n\nRelease notes:\n") + feed.releaseNotes;
-    return {AlertContent::Style::Informational,
-            QStringLiteral("A new version of Marblequill is available!"),
-            text,
-            {QStringLiteral("Download"), QStringLiteral("Later")}};
+    return alert(Alert::Style::Informational,
+                 QStringLiteral("A new version of Marblequill is available!"), text,
+                 {QStringLiteral("Download"), QStringLiteral("Later")});
 }
 
-AlertContent UpdateAlertPresenter::notOpenedAlert(const QString& explanation) {
-    return {AlertContent::Style::Warning,
-            QStringLiteral("Download address not opened"),
-            explanation,
-            {okTitle}};
+Alert UpdateAlertPresenter::alert(Alert::Style style, const QString& message,
+                                  const QString& information, const QStringList& buttons) {
+    Alert alert;
+    alert.setAlertStyle(style);
+    alert.setMessageText(message);
+    alert.setInformativeText(information);
+    for (const QString& title : buttons)
+        alert.addButton(title);
+    return alert;
 }
 
 void UpdateAlertPresenter::openDownload(const QUrl& url) const {
     const QString address = url.toDisplayString();
     if (!isOpenable(url)) {
-        runAlert(notOpenedAlert(
-            QStringLiteral("Marblequill opens only http and https addresses; the update feed "
-                           "gave \"%1\".")
-                .arg(address)));
+        runAlert(alert(Alert::Style::Warning, notOpened,
+                       QStringLiteral("Marblequill opens only http and https addresses.\n\nThe "
+                                      "update feed gave: ") +
+                           address,
+                       okButton));
         return;
     }
     if (!openURL(url))
-        runAlert(notOpenedAlert(QStringLiteral("No application could open %1.").arg(address)));
+        runAlert(
+            alert(Alert::Style::Warning, notOpened,
+                  QStringLiteral("No application could open the download address.\n\n") + address,
+                  okButton));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AlertContent.h"
+#include "AlertRunner.h"
 #include "UpdateCheckResult.h"
 
 #include <QUrl>
@@ -21,9 +21,10 @@ public:
     static bool isOpenable(const QUrl& url);
 
 private:
-    static AlertContent alertFor(const UpdateCheckResult& result);
-    static AlertContent updateAvailableAlert(const UpdateCheckResult& result);
-    static AlertContent notOpenedAlert(const QString& explanation);
+    static Alert alertFor(const UpdateCheckResult& result);
+    static Alert updateAvailableAlert(const UpdateCheckResult& result);
+    static Alert alert(Alert::Style style, const QString& message, const QString& information,
+                       const QStringList& buttons);
     void openDownload(const QUrl& url) const;
 
     AlertRunner runAlert;

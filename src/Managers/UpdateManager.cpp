@@ -1,7 +1,6 @@
 #include "UpdateManager.h"
 
 #include "EmojiDataManager.h"
-#include "MessageBoxAlert.h"
 #include "UpdateAlertPresenter.h"
 
 #include "Platform/Foundation/Dispatch.h"
@@ -17,7 +16,7 @@ const QString feedFileName = QStringLiteral("update.json");
 } // namespace
 
 UpdateManager::Environment UpdateManager::Environment::production() {
-    const UpdateAlertPresenter presenter(&MessageBoxAlert::run, &QDesktopServices::openUrl);
+    const UpdateAlertPresenter presenter(modalAlertRunner(), &QDesktopServices::openUrl);
     return Environment{
         .feedURL = feedURLBeside(EmojiDataManager::productionBaseURL()),
         .runningVersion = QCoreApplication::applicationVersion(),

@@ -107,7 +107,7 @@ struct CheckerScript {
     std::optional<bool> readOnly = true;
     std::optional<int> answer;
     int queries = 0;
-    QList<AlertContent> alerts;
+    QList<Alert> alerts;
     QList<QVariant> flagWhileAlertShown;
     QList<QUrl> opened;
 
@@ -119,8 +119,8 @@ struct CheckerScript {
                     return readOnly;
                 },
             .runAlert =
-                [this](const AlertContent& content) {
-                    alerts.append(content);
+                [this](const Alert& alert) {
+                    alerts.append(alert);
                     flagWhileAlertShown.append(storedFlag());
                     return answer;
                 },
@@ -190,17 +190,17 @@ private slots:
 
         QCOMPARE(script.queries, 1);
         QCOMPARE(script.alerts.size(), 1);
-        const AlertContent& alert = script.alerts.first();
-        QCOMPARE(alert.style, AlertContent::Style::Informational);
-        QCOMPARE(alert.messageText, QStringLiteral("Move to Applications Folder?"));
-        QCOMPARE(alert.informativeText,
+        const Alert& alert = script.alerts.first();
+        QCOMPARE(alert.alertStyle(), Alert::Style::Informational);
+        QCOMPARE(alert.messageText(), QStringLiteral("Move to Applications Folder?"));
+        QCOMPARE(alert.informativeText(),
                  QStringLiteral("Marblequill is running from a read-only location (like a disk "
                                 "image). For automatic updates to work, please move the app to "
                                 "your ~/Applications folder.\n\nTo do this:\n1. Quit "
                                 "Marblequill\n2. Drag Marblequill-x86_64.AppImage to your "
                                 "~/Applications folder\n3. Relaunch from ~/Applications"));
-        QCOMPARE(alert.buttons, (QStringList{QStringLiteral("Open Applications Folder"),
-                                             QStringLiteral("Later")}));
+        QCOMPARE(alert.buttonTitles(), (QStringList{QStringLiteral("Open Applications Folder"),
+                                                    QStringLiteral("Later")}));
         // Stored on disk before the alert appeared.
         QCOMPARE(script.flagWhileAlertShown, QList<QVariant>{true});
         QVERIFY(script.opened.isEmpty());

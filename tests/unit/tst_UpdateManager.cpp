@@ -3,26 +3,23 @@
 #include "common/ScriptedHttpServer.h"
 #include "common/TestEnvironment.h"
 
-#include "Managers/MessageBoxAlert.h"
 #include "Managers/SemanticVersion.h"
 #include "Managers/UpdateAlertPresenter.h"
 #include "Managers/UpdateManager.h"
 #include "Platform/Foundation/Log.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLabel>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTcpServer>
+#include <QTextDocument>
 #include <QtTest>
 
 #include <memory>
 
 using Kind = UpdateCheckResult::Kind;
 Q_DECLARE_METATYPE(ScriptedResponse)
-Q_DECLARE_METATYPE(AlertContent)
+Q_DECLARE_METATYPE(Alert::Style)
 Q_DECLARE_METATYPE(UpdateCheckResult::Kind)
 
 namespace {
@@ -71,14 +68,14 @@ std::optional<UpdateCheckResult> check(UpdateManager& manager) {
 // What the presenter asked the user, and the answers it is given in turn.
 struct AlertScript {
     QList<std::optional<int>> answers;
-    QList<AlertContent> shown;
+    QList<Alert> shown;
     QList<QUrl> opened;
     bool openSucceeds = true;
 
     UpdateAlertPresenter presenter() {
         return UpdateAlertPresenter(
-            [this](const AlertContent& content) {
-                shown.append(content);
+            [this](const Alert& alert) {
+                shown.append(alert);
                 return answers.isEmpty() ? std::nullopt : answers.takeFirst();
             },
             [this](const QUrl& url) {
@@ -97,13 +94,6 @@ UpdateCheckResult resultOfKind(const QString& kind) {
         return UpdateCheckResult::updateAvailable(QStringLiteral("1.4.0"),
                                                   decodedFeed("1.5.0", defaultDownload, {}));
     return UpdateCheckResult::failed(QStringLiteral("1.4.0"), QStringLiteral("The reason."));
-}
-
-QAbstractButton* findButton(QMessageBox* box, const QString& title) {
-    for (QAbstractButton* button : box->buttons())
-        if (button->text() == title)
-            return button;
-    return nullptr;
 }
 
 } // namespace
@@ -342,44 +332,44 @@ private slots:
 
     void presenterTellsWhatTheCheckFound_data() {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<AlertContent>("expected");
+        QTest::addColumn<Alert::Style>("style");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("information");
+        QTest::addColumn<QStringList>("buttons");
         QTest::newRow("up to date")
-            << "upToDate"
-            << AlertContent{AlertContent::Style::Informational,
-                            "You're up to date!",
-                            "Marblequill 1.4.0 is the newest version available.",
-                            {"OK"}};
+            << "upToDate" << Alert::Style::Informational << "You're up to date!"
+            << "Marblequill 1.4.0 is the newest version available." << QStringList{"OK"};
         QTest::newRow("newer version")
-            << "available"
-            << AlertContent{AlertContent::Style::Informational,
-                            "A new version of Marblequill is available!",
-                            "Marblequill 1.5.0 is now available; you have 1.4.0.\n\n"
-                            "Release notes:\nFaster search.",
-                            {"Download", "Later"}};
+            << "available" << Alert::Style::Informational
+            << "A new version of Marblequill is available!"
+            << "Marblequill 1.5.0 is now available; you have 1.4.0.\n\nRelease notes:\nFaster "
+               "search."
+            << QStringList{"Download", "Later"};
         QTest::newRow("newer version without notes")
-            << "availableWithoutNotes"
-            << AlertContent{AlertContent::Style::Informational,
-                            "A new version of Marblequill is available!",
-                            "Marblequill 1.5.0 is now available; you have 1.4.0.",
-                            {"Download", "Later"}};
-        QTest::newRow("failed") << "failed"
-                                << AlertContent{AlertContent::Style::Warning,
-                                                "Update check failed",
-                                                "The reason.",
-                                                {"OK"}};
+            << "availableWithoutNotes" << Alert::Style::Informational
+            << "A new version of Marblequill is available!"
+            << "Marblequill 1.5.0 is now available; you have 1.4.0."
+            << QStringList{"Download", "Later"};
+        QTest::newRow("failed")
+            << "failed" << Alert::Style::Warning << "Update check failed"
+            << "Marblequill could not find out whether a newer version exists.\n\nThe reason."
+            << QStringList{"OK"};
     }
 
     void presenterTellsWhatTheCheckFound() {
         QFETCH(QString, kind);
-        QFETCH(AlertContent, expected);
+        QFETCH(Alert::Style, style);
+        QFETCH(QString, message);
+        QFETCH(QString, information);
+        QFETCH(QStringList, buttons);
         AlertScript script;
         script.answers = {0};
         script.presenter().present(resultOfKind(kind));
         QCOMPARE(script.shown.size(), 1);
-        QCOMPARE(script.shown.first().style, expected.style);
-        QCOMPARE(script.shown.first().messageText, expected.messageText);
-        QCOMPARE(script.shown.first().informativeText, expected.informativeText);
-        QCOMPARE(script.shown.first().buttons, expected.buttons);
+        QCOMPARE(script.shown.first().alertStyle(), style);
+        QCOMPARE(script.shown.first().messageText(), message);
+        QCOMPARE(script.shown.first().informativeText(), information);
+        QCOMPARE(script.shown.first().buttonTitles(), buttons);
         // Only the download button of a newer version opens anything.
         QCOMPARE(script.opened.size(), kind.startsWith(QLatin1String("available")) ? 1 : 0);
     }
@@ -400,8 +390,9 @@ private slots:
         QTest::newRow("javascript") << "javascript:alert(1)" << 0 << true << false << refused;
         QTest::newRow("smb") << "smb://server/share/setup.exe" << 0 << true << false << refused;
         QTest::newRow("web scheme without host") << "https:/x.deb" << 0 << true << false << refused;
-        QTest::newRow("nothing opens it") << defaultDownload << 0 << false << true
-                                          << "No application could open " + defaultDownload;
+        QTest::newRow("nothing opens it")
+            << defaultDownload << 0 << false << true
+            << "No application could open the download address.\n\n" + defaultDownload;
     }
 
     void downloadOpensOnlyWebAddresses() {
@@ -419,45 +410,46 @@ private slots:
         QCOMPARE(script.opened, opened ? QList<QUrl>{QUrl(address)} : QList<QUrl>{});
         QCOMPARE(script.shown.size(), complaint.isEmpty() ? 1 : 2);
         if (!complaint.isEmpty()) {
-            QCOMPARE(script.shown.last().messageText,
+            QCOMPARE(script.shown.last().messageText(),
                      QStringLiteral("Download address not opened"));
-            QVERIFY2(script.shown.last().informativeText.contains(complaint),
-                     qPrintable(script.shown.last().informativeText));
+            QVERIFY2(script.shown.last().informativeText().contains(complaint),
+                     qPrintable(script.shown.last().informativeText()));
         }
     }
 
-    void messageBoxShowsPlainTextAndReportsTheButton_data() {
-        QTest::addColumn<QString>("action");
-        QTest::addColumn<int>("expected");
-        QTest::newRow("Return takes the first") << "return" << 0;
-        QTest::newRow("Escape takes the last") << "escape" << 1;
-        QTest::newRow("a click on the second") << "clickLater" << 1;
+    // The alert takes a text for markup when it looks like markup before its first line break.
+    void wordsFromTheFeedAreNeverMarkup_data() {
+        QTest::addColumn<QByteArray>("feed");
+        const QString link = QStringLiteral("<a href=\"file:///usr/bin/xterm\">Read more</a>");
+        QTest::newRow("notes with a link") << feedJson("9.0", defaultDownload, link);
+        QTest::newRow("notes as a document")
+            << feedJson("9.0", defaultDownload, "<!DOCTYPE html><html><body>" + link);
+        QTest::newRow("version with markup") << feedJson("<b>9</b>");
+        QTest::newRow("address with markup") << feedJson("9.0", link);
+        QTest::newRow("refused address with an entity")
+            << feedJson("9.0", QStringLiteral("file:///tmp/&lt;b&gt;"));
     }
 
-    void messageBoxShowsPlainTextAndReportsTheButton() {
-        QFETCH(QString, action);
-        QFETCH(int, expected);
-        const QString notes = QStringLiteral("<a href=\"file:///usr/bin/xterm\">Read more</a>");
-        QStringList labelTexts;
-        QTimer::singleShot(0, [&] {
-            QVERIFY(QTest::qWaitFor([] { return QApplication::activeModalWidget(); }, 5000));
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            QVERIFY(box);
-            for (QLabel* label : box->findChildren<QLabel*>())
-                if (label->text() == notes && label->textFormat() == Qt::PlainText)
-                    labelTexts.append(label->text());
-            if (action == QLatin1String("clickLater"))
-                findButton(box, QStringLiteral("Later"))->click();
-            else
-                QTest::keyClick(box, action == QLatin1String("return") ? Qt::Key_Return
-                                                                       : Qt::Key_Escape);
-        });
-        const auto chosen = MessageBoxAlert::run(
-            {AlertContent::Style::Informational, "Title", notes, {"Download", "Later"}});
-        QCOMPARE(chosen, std::optional<int>(expected));
-        QCOMPARE(labelTexts, QStringList{notes});
+    void wordsFromTheFeedAreNeverMarkup() {
+        QFETCH(QByteArray, feed);
+        server->route(feedPath, scripted(200, feed));
+        AlertScript script;
+        script.answers = {0, 0};
+        const UpdateAlertPresenter presenter = script.presenter();
+        UpdateManager manager(environment(
+            QStringLiteral("1.0"), [&](const UpdateCheckResult& r) { presenter.present(r); }));
+        manager.checkForUpdates();
+        QTRY_VERIFY_WITH_TIMEOUT(!manager.isUserCheckRunning(), 10000);
+
+        QVERIFY(!script.shown.isEmpty());
+        for (const Alert& alert : script.shown) {
+            QVERIFY2(!Qt::mightBeRichText(alert.messageText()), qPrintable(alert.messageText()));
+            QVERIFY2(!Qt::mightBeRichText(alert.informativeText()),
+                     qPrintable(alert.informativeText()));
+        }
+        QVERIFY(script.opened.isEmpty() || script.opened == QList<QUrl>{QUrl(defaultDownload)});
     }
 };
 
-MQ_TEST_MAIN(TestUpdateManager)
+MQ_TEST_GUILESS_MAIN(TestUpdateManager)
 #include "tst_UpdateManager.moc"
