@@ -54,10 +54,13 @@ void UpdateManager::checkForUpdates() {
     userCheckRunning = true;
     QPointer<UpdateManager> self(this);
     checkForUpdates([self](const UpdateCheckResult& result) {
-        if (!self)
-            return;
-        self->environment.presentResult(result);
-        self->userCheckRunning = false;
+        // The alert is modal: shown from a turn of its own, not from inside the network reply.
+        Dispatch::mainAsync([self, result] {
+            if (!self)
+                return;
+            self->environment.presentResult(result);
+            self->userCheckRunning = false;
+        });
     });
 }
 

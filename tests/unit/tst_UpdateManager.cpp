@@ -298,6 +298,14 @@ private slots:
                  QStringList{"UpdateManager: Update check failed: " + result->failureReason()});
     }
 
+    void releaseNotesMayBeLeftOut() {
+        const auto feed =
+            UpdateFeed::decode("{\"version\": \"2.1\", \"downloadURL\": \"https://a.example/\"}");
+        QVERIFY(feed.isSuccess());
+        QCOMPARE(feed.value().version.toString(), QStringLiteral("2.1"));
+        QCOMPARE(feed.value().releaseNotes, QString());
+    }
+
     void runningVersionThatIsNoVersionFailsWithoutARequest() {
         server->route(feedPath, scripted(200, feedJson("9.0")));
         UpdateManager manager(environment(QString()));
