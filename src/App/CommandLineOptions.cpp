@@ -1,6 +1,7 @@
 #include "CommandLineOptions.h"
 
-CommandLineOptions::CommandLineOptions(QStringList arguments) : arguments(std::move(arguments)) {}
+CommandLineOptions::CommandLineOptions(QStringList arguments)
+    : arguments(std::move(arguments)) {}
 
 std::optional<QString> CommandLineOptions::targetApp() const {
     const qsizetype index = arguments.indexOf(QStringLiteral("--target-app"));

@@ -380,10 +380,10 @@ Result<QString, ImageDownloadError> EmojiDataManager::storeImage(const HttpRespo
     return Outcome::success(path);
 }
 
-// Text with a glyph the emoji font lacks would come out with a missing-glyph box: such an emoji
-// has no native image, and the caller falls back to the downloaded one.
-std::optional<QImage> EmojiDataManager::renderNativeEmoji(const Emoji& emoji, double size) const {
-    if (!EmojiRenderer::drawsEveryGlyph(emojiFont(), emoji.character))
+// Text the colour emoji font cannot draw would come out as missing-glyph boxes, which would hide
+// the downloadable image: such an emoji has no native rendering.
+std::optional<QImage> EmojiDataManager::renderNativeEmoji(const Emoji& emoji, double size) {
+    if (!isEmojiNativelySupported(emoji))
         return std::nullopt;
     return EmojiRenderer::shared().renderEmoji(emoji.character, size);
 }

@@ -84,9 +84,8 @@ public:
     std::optional<QString> cachedImagePathIfExists(const Emoji& emoji) const;
     void downloadImageIfNeeded(const QString& codepoint, ImageCompletion completion);
     void downloadImage(const QString& codepoint, ImageCompletion completion);
-    // The emoji's text drawn as an image by the shared renderer; nothing when the emoji font lacks
-    // a glyph of it. Main thread only.
-    std::optional<QImage> renderNativeEmoji(const Emoji& emoji, double size) const;
+    // The emoji's text drawn as an image by the shared renderer. Main thread only.
+    std::optional<QImage> renderNativeEmoji(const Emoji& emoji, double size);
 
 signals:
     // Emitted before the value changes: manifest() and loadingState() still hold the old one.

@@ -23,13 +23,12 @@ public:
 
     // The font that draws emoji text in colour at size points; every view drawing emoji uses it.
     static QFont fontFor(const QString& text, double size);
-    // True when the font has a glyph for every part of the text (it may still split sequences).
-    static bool drawsEveryGlyph(const EmojiFont& font, const QString& text);
 
 private:
     EmojiRenderer() = default;
 
     static QString cacheKey(const QString& text, double size);
+    static bool drawsEveryGlyph(const EmojiFont& font, const QString& text);
     static QSizeF measuredSize(const QFont& font, const QString& text);
     static QImage draw(const QString& text, const QFont& font, const QSizeF& size);
 

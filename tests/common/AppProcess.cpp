@@ -7,7 +7,8 @@
 #include <QProcessEnvironment>
 #include <QtTest>
 
-AppProcess::AppProcess() : homeDir(prefix.path() + QStringLiteral("/home")) {
+AppProcess::AppProcess()
+    : homeDir(prefix.path() + QStringLiteral("/home")) {
     QDir().mkpath(prefix.path() + QStringLiteral("/bin"));
     QDir().mkpath(prefix.path() + QStringLiteral("/share/marblequill"));
     QDir().mkpath(homeDir);
@@ -17,7 +18,9 @@ AppProcess::AppProcess() : homeDir(prefix.path() + QStringLiteral("/home")) {
     QObject::connect(&process, &QProcess::readyReadStandardOutput, [this] { readOutput(); });
 }
 
-AppProcess::~AppProcess() { stop(); }
+AppProcess::~AppProcess() {
+    stop();
+}
 
 void AppProcess::setBaseUrl(const QUrl& baseUrl) {
     QFile secrets(prefix.path() + QStringLiteral("/share/marblequill/secrets.txt"));
@@ -25,7 +28,9 @@ void AppProcess::setBaseUrl(const QUrl& baseUrl) {
     secrets.write("PRODUCTION_BASE_URL=" + baseUrl.toEncoded() + "\n");
 }
 
-void AppProcess::useHome(const QString& home) { homeDir = home; }
+void AppProcess::useHome(const QString& home) {
+    homeDir = home;
+}
 
 QString AppProcess::cacheDirectory() const {
     return homeDir + QStringLiteral("/.local/share/Marblequill");
@@ -38,7 +43,9 @@ bool AppProcess::start(const QStringList& arguments) {
         environment.remove(QString::fromLatin1(variable));
     process.setProcessEnvironment(environment);
     output.clear();
+    outputTimesNs.clear();
     pending.clear();
+    sinceStart.start();
     process.start(prefix.path() + QStringLiteral("/bin/marblequill"), arguments);
     return process.waitForStarted(5000);
 }
@@ -53,13 +60,16 @@ void AppProcess::stop() {
     }
 }
 
-bool AppProcess::isRunning() const { return process.state() != QProcess::NotRunning; }
+bool AppProcess::isRunning() const {
+    return process.state() != QProcess::NotRunning;
+}
 
 void AppProcess::readOutput() {
     pending += process.readAllStandardOutput();
     qsizetype newline;
     while ((newline = pending.indexOf('\n')) >= 0) {
         output.append(QString::fromUtf8(pending.left(newline)));
+        outputTimesNs.append(sinceStart.nsecsElapsed());
         pending.remove(0, newline + 1);
     }
 }
@@ -80,4 +90,9 @@ QString AppProcess::waitForLineStartingWith(const QString& prefixText, int timeo
         QTest::qWait(10);
     }
     return {};
+}
+
+double AppProcess::millisecondsUntil(const QString& line) const {
+    const qsizetype index = output.indexOf(line);
+    return index < 0 ? -1.0 : static_cast<double>(outputTimesNs.at(index)) / 1e6;
 }

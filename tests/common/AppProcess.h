@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -31,6 +32,8 @@ public:
     // Waits until a line starting with `prefix` has been printed; returns it.
     QString waitForLineStartingWith(const QString& prefix, int timeoutMs = 10000);
     QStringList lines() const { return output; }
+    // Milliseconds from start() until `line` was read, or -1.
+    double millisecondsUntil(const QString& line) const;
 
 private:
     void readOutput();
@@ -40,4 +43,6 @@ private:
     QProcess process;
     QByteArray pending;
     QStringList output;
+    QList<qint64> outputTimesNs;
+    QElapsedTimer sinceStart;
 };

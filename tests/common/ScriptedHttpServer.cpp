@@ -3,11 +3,14 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-ScriptedHttpServer::ScriptedHttpServer(QObject* parent) : QObject(parent) {
+ScriptedHttpServer::ScriptedHttpServer(QObject* parent)
+    : QObject(parent) {
     connect(&server, &QTcpServer::newConnection, this, &ScriptedHttpServer::accept);
 }
 
-bool ScriptedHttpServer::listen() { return server.listen(QHostAddress::LocalHost, 0); }
+bool ScriptedHttpServer::listen() {
+    return server.listen(QHostAddress::LocalHost, 0);
+}
 
 QUrl ScriptedHttpServer::baseUrl() const {
     return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()));
@@ -54,8 +57,9 @@ void ScriptedHttpServer::readRequest(QTcpSocket* socket) {
 
 void ScriptedHttpServer::respond(QTcpSocket* socket, const QString& path) {
     const auto found = routes.constFind(path);
-    const ScriptedResponse response =
-        found != routes.constEnd() ? *found : ScriptedResponse{404, "not found", {}, 0, false, false};
+    const ScriptedResponse response = found != routes.constEnd()
+                                          ? *found
+                                          : ScriptedResponse{404, "not found", {}, 0, false, false};
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + " Scripted\r\n";
     head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     for (const auto& [name, value] : response.headers)

@@ -182,6 +182,7 @@ private slots:
     void clickSelectsAndTellsDelegate();
     void boundsChangeOnScrollAndResize();
     void keysReachTheWindow();
+    void wheelScrolls();
 };
 
 void TestCollectionView::layoutGeometry_data() {
@@ -570,6 +571,20 @@ void TestCollectionView::keysReachTheWindow() {
 
     QCOMPARE(window.keys, QList<int>({Qt::Key_Down, Qt::Key_PageDown, Qt::Key_Return, Qt::Key_A}));
     QCOMPARE(view->verticalScrollBar()->value(), 0);
+}
+
+void TestCollectionView::wheelScrolls() {
+    Grid grid(tenSectionsOf(200));
+    grid.show();
+    QWidget* viewport = grid.view->viewport();
+    // Wheel events over a cell reach the viewport: cells do not take them.
+    QWheelEvent wheel(QPointF(20, 20), viewport->mapToGlobal(QPointF(20, 20)), {}, QPoint(0, -120),
+                      Qt::NoButton, {}, Qt::NoScrollPhase, false);
+
+    QApplication::sendEvent(viewport, &wheel);
+
+    QVERIFY(grid.scrollValue() > 0);
+    QCOMPARE(grid.cell({0, 7})->geometry(), grid.onScreen(grid.frame({0, 7})));
 }
 
 MQ_TEST_MAIN(TestCollectionView)

@@ -687,13 +687,17 @@ private slots:
             Emoji{QStringLiteral("1f600"), QStringLiteral("😀")}));
     }
 
-    void renderNativeEmojiDrawsTheEmojiText() {
+    void renderNativeEmojiDrawsOnlyWhatTheFontCanDraw() {
         const auto manager = makeManager();
         const Emoji grinning{QStringLiteral("1f600"), QStringLiteral("😀")};
         const std::optional<QImage> image = manager->renderNativeEmoji(grinning, 28.0);
         QVERIFY(image && !image->isNull());
         QVERIFY(EmojiRenderer::shared().hasCachedImage(grinning.character, 28.0));
         QVERIFY(!manager->renderNativeEmoji(Emoji{QStringLiteral("x"), QString()}, 28.0));
+        // Newer than the font: its downloaded image must be used instead of a drawn box.
+        const Emoji newer{QStringLiteral("1fae9"), QStringLiteral("\U0001FAE9")};
+        QVERIFY(!manager->renderNativeEmoji(newer, 28.0));
+        QVERIFY(!EmojiRenderer::shared().hasCachedImage(newer.character, 28.0));
     }
 
     void nativeSupportFromManyThreads() {

@@ -293,7 +293,7 @@ void CollectionView::scrollContentsBy(int dx, int dy) {
 
 void CollectionView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
-    if (layout->collectionViewContentSize().width() != viewport()->width())
+    if (layout->shouldInvalidateLayout(viewport()->size()))
         layout->invalidateLayout();
     else
         relayout();

@@ -57,7 +57,7 @@ public:
     explicit CollectionView(QWidget* parent = nullptr);
     ~CollectionView() override;
 
-    // Not owned; each must outlive the collection view or be reset to null first.
+    // Not owned; each must stay alive while it is set.
     CollectionViewDataSource* dataSource() const { return source; }
     void setDataSource(CollectionViewDataSource* dataSource);
     CollectionViewDelegate* delegate() const { return viewDelegate; }

@@ -79,6 +79,10 @@ void CollectionViewFlowLayout::invalidateLayout() {
     emit layoutInvalidated();
 }
 
+bool CollectionViewFlowLayout::shouldInvalidateLayout(const QSize& newViewportSize) const {
+    return prepared && newViewportSize.width() != width;
+}
+
 int CollectionViewFlowLayout::itemsPerRow() const {
     prepareIfNeeded();
     return columns;

@@ -53,6 +53,8 @@ public:
 
     // Marks the geometry stale and tells the collection view to lay its elements out again.
     void invalidateLayout();
+    // Only a change of width moves anything; scrolling and height changes do not.
+    bool shouldInvalidateLayout(const QSize& newViewportSize) const;
 
 signals:
     void layoutInvalidated();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QSinglePointEvent>
 #include <QWidget>
 
 #include <algorithm>
@@ -144,7 +145,7 @@ bool Popover::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::Wheel:
-        if (isOutside(watched))
+        if (isOutside(watched, static_cast<QSinglePointEvent*>(event)->globalPosition()))
             close();
         break;
     case QEvent::Hide:
@@ -157,10 +158,15 @@ bool Popover::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-bool Popover::isOutside(QObject* target) const {
-    // Window-level copies of the same input arrive too; only widgets say where it landed.
+bool Popover::isOutside(QObject* target, const QPointF& globalPosition) const {
+    // Window-level copies of the input arrive too; only widgets say where it landed. An event
+    // a widget ignores travels on to its ancestors, so judge by the position, not the receiver.
     const auto* widget = qobject_cast<QWidget*>(target);
-    return widget && container && widget != container && !container->isAncestorOf(widget);
+    if (!widget || !container)
+        return false;
+    if (widget->window() != container->window())
+        return true;
+    return !container->rect().contains(container->mapFromGlobal(globalPosition).toPoint());
 }
 
 void Popover::stopWatching() {

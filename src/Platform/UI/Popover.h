@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 #include <QRect>
 #include <QSize>
@@ -50,7 +51,7 @@ private:
     QWidget* ensureContainer(QWidget* window);
     QRect placement(const QRect& anchor, const QRect& bounds, Edge preferredEdge) const;
     QRect placementOnEdge(const QRect& anchor, Edge edge) const;
-    bool isOutside(QObject* target) const;
+    bool isOutside(QObject* target, const QPointF& globalPosition) const;
     void stopWatching();
 
     QPointer<QWidget> container;

@@ -1,0 +1,212 @@
+// Search latency and index build time over the default catalogue, against a plain
+// case-insensitive substring scan measured in the same run.
+//
+// Catalogue: $MQ_CATALOG_DIR/manifest.json, else <build>/catalog/manifest.json, else the small
+// test fixture (the figures then say little; the output says so).
+
+#include "Models/Manifest.h"
+#include "Search/SearchIndex.h"
+#include "Search/SearchManager.h"
+
+#include "Platform/Foundation/Log.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int samplesPerQuery = 400;
+constexpr int warmUpRuns = 20;
+constexpr int indexBuilds = 30;
+constexpr double indexBuildTargetMs = 30.0;
+constexpr double mixMedianTargetSpeedUp = 10.0;
+
+struct Query {
+    const char* text;
+    const char* kind;
+};
+
+// One- to four-letter prefixes, whole names, typos that reach the fuzzy scan, and misses.
+const Query queryMix[] = {
+    {"s", "prefix 1"},         {"h", "prefix 1"},
+    {"ca", "prefix 2"},        {"fl", "prefix 2"},
+    {"hea", "prefix 3"},       {"spa", "prefix 3"},
+    {"smil", "prefix 4"},      {"rock", "prefix 4"},
+    {"grinning face", "name"}, {"red heart", "name"},
+    {"thumbs up", "name"},     {"pizza", "name"},
+    {"pizzq", "typo"},         {"rokcet", "typo"},
+    {"bananna", "typo"},       {"umbrela", "typo"},
+    {"zzzz", "miss"},          {"qwertyuiop", "miss"},
+    {"xylophonists", "miss"},  {"  SMILE ", "name, padded"},
+};
+
+struct Catalogue {
+    QString path;
+    bool isDefault;
+};
+
+Catalogue findCatalogue() {
+    const QString fromEnvironment = qEnvironmentVariable("MQ_CATALOG_DIR");
+    if (!fromEnvironment.isEmpty())
+        return {fromEnvironment + QStringLiteral("/manifest.json"), true};
+    const QString built = QStringLiteral(MQ_BINARY_DIR "/catalog/manifest.json");
+    if (QFile::exists(built))
+        return {built, true};
+    return {QStringLiteral(MQ_FIXTURES_DIR "/catalog-small/manifest.json"), false};
+}
+
+Manifest loadManifest(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
+        std::exit(1);
+    }
+    const auto decoded = Manifest::decode(file.readAll());
+    if (!decoded.isSuccess()) {
+        std::fprintf(stderr, "cannot decode %s: %s\n", qPrintable(path),
+                     qPrintable(decoded.error()));
+        std::exit(1);
+    }
+    return decoded.value();
+}
+
+// What a picker without an index would do: look for the query inside every name and keyword.
+QList<Emoji> substringScan(const QList<Emoji>& emojis, const QString& query) {
+    const QString needle = query.trimmed();
+    QList<Emoji> found;
+    if (needle.isEmpty())
+        return found;
+    for (const Emoji& emoji : emojis) {
+        const bool matches =
+            emoji.name.contains(needle, Qt::CaseInsensitive) ||
+            std::any_of(emoji.keywords.begin(), emoji.keywords.end(), [&](const QString& keyword) {
+                return keyword.contains(needle, Qt::CaseInsensitive);
+            });
+        if (matches)
+            found.append(emoji);
+    }
+    return found.mid(0, 50);
+}
+
+double microseconds(Clock::duration duration) {
+    return std::chrono::duration<double, std::micro>(duration).count();
+}
+
+double percentile(std::vector<double> values, double fraction) {
+    std::sort(values.begin(), values.end());
+    const auto rank = static_cast<size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
+    return values[rank];
+}
+
+double timeOnce(const std::function<QList<Emoji>()>& run) {
+    const auto start = Clock::now();
+    QList<Emoji> results = run();
+    const auto elapsed = Clock::now() - start;
+    benchmark::DoNotOptimize(results);
+    return microseconds(elapsed);
+}
+
+struct Samples {
+    std::vector<double> ours;
+    std::vector<double> baseline;
+    qsizetype ourCount = 0;
+    qsizetype baselineCount = 0;
+};
+
+// Alternates the two searches so that drift in the machine's speed hits both alike.
+Samples measure(const SearchManager& manager, const QList<Emoji>& emojis, const QString& query) {
+    const auto ours = [&] { return manager.search(query); };
+    const auto baseline = [&] { return substringScan(emojis, query); };
+    for (int i = 0; i < warmUpRuns; ++i) {
+        timeOnce(ours);
+        timeOnce(baseline);
+    }
+    Samples samples;
+    for (int i = 0; i < samplesPerQuery; ++i) {
+        samples.ours.push_back(timeOnce(ours));
+        samples.baseline.push_back(timeOnce(baseline));
+    }
+    samples.ourCount = ours().size();
+    samples.baselineCount = baseline().size();
+    return samples;
+}
+
+double measureIndexBuildMs(const QList<Emoji>& emojis) {
+    std::vector<double> builds;
+    for (int i = 0; i < indexBuilds; ++i) {
+        const auto start = Clock::now();
+        SearchIndex index(emojis);
+        builds.push_back(microseconds(Clock::now() - start) / 1000.0);
+        benchmark::DoNotOptimize(index.wordCount());
+    }
+    const double median = percentile(builds, 0.5);
+    std::printf("index build: %zu emoji, median %.2f ms, p99 %.2f ms (target < %.0f ms: %s)\n\n",
+                static_cast<size_t>(emojis.size()), median, percentile(builds, 0.99),
+                indexBuildTargetMs, median < indexBuildTargetMs ? "met" : "MISSED");
+    return median;
+}
+
+void printQueryTable(const SearchManager& manager, const QList<Emoji>& emojis) {
+    std::printf("%-16s %-13s %6s %9s %9s | %6s %9s %9s | %9s %s\n", "query", "kind", "hits",
+                "p50 us", "p99 us", "hits", "base p50", "base p99", "p99/bp50", "(target <= 1)");
+    std::vector<double> allOurs;
+    std::vector<double> allBaseline;
+    bool everyQueryMet = true;
+    for (const Query& query : queryMix) {
+        const Samples samples = measure(manager, emojis, QString::fromUtf8(query.text));
+        const double ourP99 = percentile(samples.ours, 0.99);
+        const double baselineP50 = percentile(samples.baseline, 0.5);
+        const bool met = ourP99 <= baselineP50;
+        everyQueryMet = everyQueryMet && met;
+        std::printf(
+            "%-16s %-13s %6lld %9.2f %9.2f | %6lld %9.2f %9.2f | %9.3f %s\n",
+            qPrintable(QStringLiteral("'%1'").arg(QString::fromUtf8(query.text))), query.kind,
+            static_cast<long long>(samples.ourCount), percentile(samples.ours, 0.5), ourP99,
+            static_cast<long long>(samples.baselineCount), baselineP50,
+            percentile(samples.baseline, 0.99), ourP99 / baselineP50, met ? "met" : "MISSED");
+        allOurs.insert(allOurs.end(), samples.ours.begin(), samples.ours.end());
+        allBaseline.insert(allBaseline.end(), samples.baseline.begin(), samples.baseline.end());
+    }
+    const double ourMedian = percentile(allOurs, 0.5);
+    const double baselineMedian = percentile(allBaseline, 0.5);
+    const double speedUp = baselineMedian / ourMedian;
+    std::printf("\nmix: p50 %.2f us, p99 %.2f us; baseline p50 %.2f us, p99 %.2f us\n", ourMedian,
+                percentile(allOurs, 0.99), baselineMedian, percentile(allBaseline, 0.99));
+    std::printf("mix median speed-up %.1fx (target >= %.0fx: %s); every query's p99 within its "
+                "baseline median: %s\n",
+                speedUp, mixMedianTargetSpeedUp,
+                speedUp >= mixMedianTargetSpeedUp ? "met" : "MISSED",
+                everyQueryMet ? "met" : "MISSED");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    Log::setSink([](const QString&) {}); // the manager's own build log would interleave
+    const Catalogue catalogue = findCatalogue();
+    std::printf("catalogue: %s%s\n", qPrintable(catalogue.path),
+                catalogue.isDefault ? "" : " (the default catalogue is missing: small fixture)");
+    const Manifest manifest = loadManifest(catalogue.path);
+    const QList<Emoji> emojis = manifest.allEmojis();
+
+    measureIndexBuildMs(emojis);
+    const SearchManager manager(manifest, 50);
+    manager.search(QStringLiteral("warm")); // waits for the index
+    printQueryTable(manager, emojis);
+    return 0;
+}

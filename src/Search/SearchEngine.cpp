@@ -1,0 +1,132 @@
+#include "SearchEngine.h"
+
+#include "EditDistance.h"
+#include "SearchText.h"
+
+#include "Platform/Foundation/Log.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+
+namespace {
+
+bool startsWith(CharacterSpan word, CharacterSpan prefix) {
+    return word.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), word.begin());
+}
+
+bool equals(CharacterSpan a, CharacterSpan b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+}
+
+} // namespace
+
+SearchEngine::SearchEngine(const Manifest& manifest)
+    : allEmojis(manifest.allEmojis()) {}
+
+void SearchEngine::buildIndex() {
+    std::call_once(indexBuilt, [this] { build(); });
+}
+
+const SearchIndex& SearchEngine::index() {
+    buildIndex();
+    return *searchIndex;
+}
+
+void SearchEngine::build() {
+    QElapsedTimer timer;
+    timer.start();
+    searchIndex.emplace(allEmojis);
+    indexed.store(true, std::memory_order_release);
+    const double elapsedMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    Log::line(QStringLiteral("[SearchManager] Index built: %1 emojis, %2 words indexed in %3ms")
+                  .arg(allEmojis.size())
+                  .arg(searchIndex->wordCount())
+                  .arg(QString::asprintf("%.2f", elapsedMs)));
+}
+
+QList<Emoji> SearchEngine::search(const QString& query) {
+    const QString normalized = SearchText::normalizedQuery(query);
+    if (normalized.isEmpty())
+        return {};
+    const SearchIndex& searchable = index();
+    const CharacterCodes codes = searchable.encodeQuery(normalized);
+    const SearchWord q = SearchWord::of(codes);
+
+    std::vector<ScoredEmoji> results;
+    std::vector<bool> seen(searchable.emojiCount());
+    const QList<qsizetype> prefixMatches = searchable.prefixMatches(codes);
+    for (const qsizetype position : prefixMatches) {
+        seen[position] = true;
+        results.push_back({position, classifyMatch(searchable, q, position)});
+    }
+    if (prefixMatches.size() < enoughPrefixMatches) {
+        for (const ScoredEmoji& fuzzy : performFuzzySearchWithScores(searchable, q, fuzzyThreshold))
+            if (!seen[fuzzy.position])
+                results.push_back(fuzzy);
+    }
+    return topResults(searchable, results);
+}
+
+MatchType SearchEngine::classifyMatch(const SearchIndex& index, const SearchWord& query,
+                                      qsizetype position) {
+    const SearchWord& name = index.name(position);
+    if (equals(name.characters, query.characters))
+        return MatchType::exactName();
+    if (startsWith(name.characters, query.characters))
+        return MatchType::prefixName();
+    // The first keyword that equals or begins with the query decides.
+    for (const SearchWord& keyword : index.keywords(position)) {
+        if (equals(keyword.characters, query.characters))
+            return MatchType::exactKeyword();
+        if (startsWith(keyword.characters, query.characters))
+            return MatchType::prefixKeyword();
+    }
+    const int nameDistance =
+        EditDistance::bounded(query.characters, name.characters, fuzzyThreshold);
+    if (nameDistance <= fuzzyThreshold)
+        return MatchType::fuzzyName(nameDistance);
+    for (const SearchWord& keyword : index.keywords(position)) {
+        const int distance =
+            EditDistance::bounded(query.characters, keyword.characters, fuzzyThreshold);
+        if (distance <= fuzzyThreshold)
+            return MatchType::fuzzyKeyword(distance);
+    }
+    return MatchType::fuzzyKeyword(fuzzyThreshold + 1);
+}
+
+std::vector<SearchEngine::ScoredEmoji>
+SearchEngine::performFuzzySearchWithScores(const SearchIndex& index, const SearchWord& query,
+                                           int threshold) {
+    std::vector<ScoredEmoji> results;
+    // Words come in catalogue order, each emoji's name first: a close name decides the match;
+    // otherwise the closest keyword does (the first one on a tie).
+    for (const size_t word : index.wordsNear(query, threshold)) {
+        const int distance =
+            EditDistance::bounded(query.characters, index.word(word).characters, threshold);
+        if (distance > threshold)
+            continue;
+        const qsizetype position = index.ownerOf(word);
+        if (results.empty() || results.back().position != position) {
+            results.push_back({position, index.isName(word) ? MatchType::fuzzyName(distance)
+                                                            : MatchType::fuzzyKeyword(distance)});
+        } else if (results.back().matchType.kind() == MatchType::Kind::fuzzyKeyword &&
+                   distance < results.back().matchType.distance()) {
+            results.back().matchType = MatchType::fuzzyKeyword(distance);
+        }
+    }
+    return results;
+}
+
+QList<Emoji> SearchEngine::topResults(const SearchIndex& index, std::vector<ScoredEmoji>& results) {
+    // Stable: equal priorities keep the order found in (trie order, then catalogue order).
+    std::stable_sort(
+        results.begin(), results.end(),
+        [](const ScoredEmoji& a, const ScoredEmoji& b) { return a.matchType < b.matchType; });
+    QList<Emoji> emojis;
+    const auto count = std::min<qsizetype>(maxResults, static_cast<qsizetype>(results.size()));
+    emojis.reserve(count);
+    for (qsizetype i = 0; i < count; ++i)
+        emojis.append(index.emoji(results[i].position));
+    return emojis;
+}

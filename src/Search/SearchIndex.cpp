@@ -1,0 +1,77 @@
+#include "SearchIndex.h"
+
+#include "SearchText.h"
+
+#include <algorithm>
+
+SearchIndex::SearchIndex(QList<Emoji> emojis)
+    : catalogue(std::move(emojis))
+    , alphabet(std::make_shared<CharacterCoder>())
+    , trie(alphabet) {
+    std::vector<size_t> wordEnds;
+    firstWords.reserve(catalogue.size() + 1);
+    positions.reserve(catalogue.size());
+    for (qsizetype position = 0; position < catalogue.size(); ++position) {
+        const Emoji& emoji = catalogue.at(position);
+        positions.insert(emoji.codepoint, position);
+        firstWords.push_back(wordEnds.size());
+        addWord(emoji.name, emoji, wordEnds);
+        for (const QString& keyword : emoji.keywords)
+            addWord(keyword, emoji, wordEnds);
+        wordOwners.resize(wordEnds.size(), position);
+    }
+    firstWords.push_back(wordEnds.size());
+    describeWords(wordEnds);
+}
+
+CharacterCodes SearchIndex::encodeQuery(const QString& normalizedQuery) const {
+    return alphabet->lookup(normalizedQuery);
+}
+
+QList<qsizetype> SearchIndex::prefixMatches(CharacterSpan prefix) const {
+    QList<qsizetype> matches;
+    trie.search(prefix,
+                [&](const Emoji& emoji) { matches.append(positions.value(emoji.codepoint)); });
+    return matches;
+}
+
+std::vector<size_t> SearchIndex::wordsNear(const SearchWord& query, int threshold) const {
+    std::vector<size_t> near;
+    const size_t length = query.characters.size();
+    const auto reach = static_cast<size_t>(threshold);
+    const size_t shortest = length > reach ? length - reach : 0;
+    for (size_t each = shortest; each <= length + reach && each < byLength.size(); ++each) {
+        const LengthGroup& group = byLength[each];
+        for (size_t i = 0; i < group.words.size(); ++i) {
+            if (!SearchWord::summariesFartherThan(query.characterBits, group.characterBits[i],
+                                                  threshold))
+                near.push_back(group.words[i]);
+        }
+    }
+    std::sort(near.begin(), near.end());
+    return near;
+}
+
+void SearchIndex::addWord(const QString& word, const Emoji& emoji, std::vector<size_t>& wordEnds) {
+    const size_t start = characters.size();
+    alphabet->encode(SearchText::fold(word), characters);
+    trie.insert(CharacterSpan(characters).subspan(start), emoji);
+    wordEnds.push_back(characters.size());
+}
+
+// Runs once the character buffer has stopped growing, so that the words can point into it.
+void SearchIndex::describeWords(const std::vector<size_t>& wordEnds) {
+    words.reserve(wordEnds.size());
+    size_t start = 0;
+    for (const size_t end : wordEnds) {
+        const SearchWord word =
+            SearchWord::of(CharacterSpan(characters).subspan(start, end - start));
+        const size_t length = word.characters.size();
+        if (byLength.size() <= length)
+            byLength.resize(length + 1);
+        byLength[length].characterBits.push_back(word.characterBits);
+        byLength[length].words.push_back(words.size());
+        words.push_back(word);
+        start = end;
+    }
+}

@@ -1,0 +1,66 @@
+#include "SearchManager.h"
+
+#include "SearchEngine.h"
+
+#include "Platform/Foundation/Dispatch.h"
+
+#include <QPointer>
+
+#include <chrono>
+
+SearchManager::SearchManager(const Manifest& manifest, int debounceDelayMs, QObject* parent)
+    : QObject(parent)
+    , engine(std::make_shared<SearchEngine>(manifest))
+    , debounceDelayMs(debounceDelayMs)
+    , searchQueue(DispatchQueue::serial(QStringLiteral("com.marblequill.search"))) {
+    buildIndexInBackground();
+}
+
+SearchManager::~SearchManager() {
+    cancelPendingSearch();
+}
+
+void SearchManager::searchDebounced(const QString& query) {
+    if (pendingSearchWorkItem)
+        pendingSearchWorkItem->cancel();
+    std::weak_ptr<SearchEngine> weakEngine = engine;
+    QPointer<SearchManager> self(this);
+    pendingSearchWorkItem = DispatchWorkItem::make([weakEngine, self, query] {
+        const std::shared_ptr<SearchEngine> strongEngine = weakEngine.lock();
+        if (!strongEngine)
+            return;
+        QList<Emoji> results = strongEngine->search(query);
+        Dispatch::mainAsync([self, results = std::move(results)] {
+            if (self && self->onSearchResults)
+                self->onSearchResults(results);
+        });
+    });
+    searchQueue.asyncAfter(std::chrono::milliseconds(debounceDelayMs), pendingSearchWorkItem);
+}
+
+void SearchManager::cancelPendingSearch() {
+    if (pendingSearchWorkItem)
+        pendingSearchWorkItem->cancel();
+    pendingSearchWorkItem.reset();
+}
+
+QList<Emoji> SearchManager::search(const QString& query) const {
+    return engine->search(query);
+}
+
+bool SearchManager::isIndexed() const {
+    return engine->isIndexed();
+}
+
+void SearchManager::buildIndexInBackground() {
+    std::weak_ptr<SearchEngine> weakEngine = engine;
+    QPointer<SearchManager> self(this);
+    DispatchQueue::global().async([weakEngine, self] {
+        if (const std::shared_ptr<SearchEngine> strongEngine = weakEngine.lock())
+            strongEngine->buildIndex();
+        Dispatch::mainAsync([self] {
+            if (self && self->onIndexingComplete)
+                self->onIndexingComplete();
+        });
+    });
+}

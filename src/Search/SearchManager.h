@@ -1,0 +1,51 @@
+#pragma once
+
+#include "Models/Emoji.h"
+#include "Models/Manifest.h"
+
+#include "Platform/Foundation/DispatchQueue.h"
+#include "Platform/Foundation/DispatchWorkItem.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class SearchEngine;
+
+// Ranked, typo-tolerant search over one catalogue's names and keywords. The index is built in
+// the background when the manager is created; debounced queries run on the search queue and
+// their results come back on the main thread. Create, configure and feed it on the main thread.
+class SearchManager : public QObject {
+    Q_OBJECT
+
+public:
+    SearchManager(const Manifest& manifest, int debounceDelayMs, QObject* parent = nullptr);
+    ~SearchManager() override;
+
+    // Runs the query after the debounce delay unless another query or a cancel comes first; the
+    // results, empty ones included, go to onSearchResults.
+    void searchDebounced(const QString& query);
+    void cancelPendingSearch();
+    // The same search, now, on the calling thread. Before the background build has finished it
+    // waits for it (or builds the index itself if that build has not started yet).
+    QList<Emoji> search(const QString& query) const;
+
+    bool isIndexed() const;
+
+    // Called on the main thread.
+    std::function<void(QList<Emoji>)> onSearchResults;
+    std::function<void()> onIndexingComplete;
+
+private:
+    void buildIndexInBackground();
+
+    // Shared with the queued work, which holds it weakly: once the manager is gone, work that has
+    // not started finds nothing to do.
+    std::shared_ptr<SearchEngine> engine;
+    std::shared_ptr<DispatchWorkItem> pendingSearchWorkItem;
+    int debounceDelayMs;
+    DispatchQueue& searchQueue;
+};

@@ -1,0 +1,81 @@
+#include "Trie.h"
+
+#include "SearchText.h"
+
+Trie::Trie(std::shared_ptr<CharacterCoder> alphabet)
+    : alphabet(std::move(alphabet)) {
+    nodes.emplace_back();
+}
+
+void Trie::insert(const QString& word, const Emoji& emoji) {
+    CharacterCodes codes;
+    alphabet->encode(SearchText::fold(word), codes);
+    insert(codes, emoji);
+}
+
+QList<Emoji> Trie::search(const QString& prefix) const {
+    QList<Emoji> emojis;
+    search(alphabet->lookup(SearchText::fold(prefix)),
+           [&emojis](const Emoji& emoji) { emojis.append(emoji); });
+    return emojis;
+}
+
+void Trie::insert(CharacterSpan word, const Emoji& emoji) {
+    if (word.empty())
+        return;
+    std::vector<TrieNode*> path;
+    path.reserve(word.size());
+    TrieNode* node = &nodes.front();
+    for (const char32_t character : word) {
+        node = &childOrNew(*node, character);
+        path.push_back(node);
+    }
+    const int codepoint = codepointNumber(emoji.codepoint);
+    if (node->holds(codepoint))
+        return;
+    const TrieNode::Member member{codepoint, static_cast<int>(records.size())};
+    records.push_back(emoji);
+    node->endWord(member);
+    for (TrieNode* passed : path)
+        passed->addPassingEmoji(member);
+}
+
+void Trie::search(CharacterSpan prefix, const Visitor& visit) const {
+    if (const TrieNode* node = findNode(prefix))
+        collectEmojis(*node, visit);
+}
+
+// The empty prefix has no node: the root stands for the empty word, which is never indexed.
+const TrieNode* Trie::findNode(CharacterSpan prefix) const {
+    if (prefix.empty())
+        return nullptr;
+    const TrieNode* node = &nodes.front();
+    for (auto character = prefix.begin(); node && character != prefix.end(); ++character)
+        node = node->child(*character);
+    return node;
+}
+
+void Trie::collectEmojis(const TrieNode& node, const Visitor& visit) const {
+    std::vector<bool> seen(codepointNumbers.size());
+    for (const TrieNode::Member& member : node.passingEmojis()) {
+        if (!seen[member.codepoint]) {
+            seen[member.codepoint] = true;
+            visit(records[member.record]);
+        }
+    }
+}
+
+TrieNode& Trie::childOrNew(TrieNode& node, char32_t character) {
+    if (TrieNode* existing = node.child(character))
+        return *existing;
+    TrieNode& created = nodes.emplace_back();
+    node.addChild(character, &created);
+    return created;
+}
+
+int Trie::codepointNumber(const QString& codepoint) {
+    auto known = codepointNumbers.constFind(codepoint);
+    if (known == codepointNumbers.cend())
+        known = codepointNumbers.insert(codepoint, static_cast<int>(codepointNumbers.size()));
+    return *known;
+}
