@@ -14,6 +14,8 @@ CategoryHeaderView::CategoryHeaderView(QWidget* parent)
     titleLabel->setFont(font);
     titleLabel->setTextFormat(Qt::PlainText);
     titleLabel->setTextInteractionFlags(Qt::NoTextInteraction);
+    // Inside the grid's viewport a label would take the text colour of its Base background.
+    titleLabel->setForegroundRole(QPalette::WindowText);
     QPalette palette = titleLabel->palette();
     palette.setColor(QPalette::WindowText, SystemColor::secondaryLabel());
     titleLabel->setPalette(palette);

@@ -54,7 +54,6 @@ void fillRoundedRect(QPainter& painter, const QRectF& rect, const QColor& color)
 EmojiCell::EmojiCell(EmojiDataManager& dataManager, QWidget* parent)
     : CollectionViewItem(parent)
     , emojiDataManager(dataManager) {
-    emojiLabelLayout.setTextFormat(Qt::PlainText);
     flash.setStartValue(0.0);
     flash.setEndValue(1.0);
     flash.setEasingCurve(MediaTimingFunction::easeOut());
@@ -228,9 +227,7 @@ void EmojiCell::showLabel(const QString& text) {
     if (text == emojiLabelText)
         return;
     emojiLabelText = text;
-    emojiLabelFont = EmojiRenderer::fontFor(text, emojiPointSize);
-    emojiLabelLayout.setText(text);
-    emojiLabelLayout.prepare(QTransform(), emojiLabelFont);
+    emojiLabelImage = EmojiRenderer::shared().renderEmoji(text, emojiPointSize).value_or(QImage());
 }
 
 void EmojiCell::showImageView() {
@@ -354,13 +351,12 @@ void EmojiCell::paintEvent(QPaintEvent*) {
         paintImage(painter);
 }
 
-void EmojiCell::paintLabel(QPainter& painter) {
-    if (emojiLabelText.isEmpty())
+void EmojiCell::paintLabel(QPainter& painter) const {
+    if (emojiLabelImage.isNull())
         return;
-    const QSizeF size = emojiLabelLayout.size();
+    const QSizeF size = emojiLabelImage.deviceIndependentSize();
     const QPointF origin((width() - size.width()) / 2, (height() - size.height()) / 2);
-    painter.setFont(emojiLabelFont);
-    painter.drawStaticText(origin, emojiLabelLayout);
+    painter.drawImage(origin, emojiLabelImage);
 }
 
 void EmojiCell::paintImage(QPainter& painter) const {

@@ -8,11 +8,9 @@
 #include "Platform/UI/CollectionViewItem.h"
 
 #include <QColor>
-#include <QFont>
 #include <QImage>
 #include <QPixmap>
 #include <QPoint>
-#include <QStaticText>
 #include <QTimer>
 #include <QVariantAnimation>
 
@@ -25,8 +23,9 @@
 // PNG, else downloaded while a placeholder shows. Recycled by the grid: reuse drops everything
 // of the previous emoji, its running download included.
 //
-// The tile paints its text and image itself instead of holding label widgets: a scroll frame
-// then costs one paint per tile.
+// The tile paints its text and image itself instead of holding label widgets, and its text comes
+// from the renderer's cache of drawn emoji: the colour font's glyphs are large bitmaps that would
+// be scaled down again at every paint of every scroll frame.
 class EmojiCell : public CollectionViewItem {
     Q_OBJECT
 public:
@@ -91,15 +90,14 @@ private:
     void logImageFailure(const QString& codepoint, const ImageDownloadError& error) const;
     void cancelImageLoading();
 
-    void paintLabel(QPainter& painter);
+    void paintLabel(QPainter& painter) const;
     void paintImage(QPainter& painter) const;
 
     EmojiDataManager& emojiDataManager;
     std::optional<Emoji> shownEmoji;
 
     QString emojiLabelText;
-    QStaticText emojiLabelLayout;
-    QFont emojiLabelFont;
+    QImage emojiLabelImage;
     bool labelHidden = false;
 
     QImage emojiImage;

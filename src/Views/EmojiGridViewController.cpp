@@ -5,6 +5,7 @@
 #include "Views/EmojiGridViewControllerDelegate.h"
 #include "Views/SkinTonePreferences.h"
 
+#include "Managers/EmojiRenderer.h"
 #include "Platform/Desktop/FontPoints.h"
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/Log.h"
@@ -153,6 +154,18 @@ void EmojiGridViewController::loadEmojiData() {
     log(QStringLiteral("Loaded %1 total emojis").arg(total));
     loadRecentEmojis();
     collectionView->reloadData();
+    prerenderEmojis();
+}
+
+// The cells draw their emoji from the renderer's cache; filling it in the background keeps the
+// first scroll through the catalogue from drawing rows of new emoji during its frames.
+void EmojiGridViewController::prerenderEmojis() const {
+    const SkinTonePreferences& preferences = SkinTonePreferences::shared();
+    QStringList texts;
+    for (const EmojiCategory& category : categories_)
+        for (const Emoji& emoji : emojisByCategory.value(category.id))
+            texts.append(preferences.applyPreferredSkinTone(emoji));
+    EmojiRenderer::shared().prerender(texts, EmojiCell::emojiPointSize);
 }
 
 void EmojiGridViewController::loadRecentEmojis() {
@@ -181,6 +194,7 @@ void EmojiGridViewController::handleSkinTonePreferenceChanged() {
             [](EmojiGridViewController& grid) { grid.handleSkinTonePreferenceChanged(); }))
         return;
     collectionView->reloadData();
+    prerenderEmojis();
 }
 
 void EmojiGridViewController::handleSearchResultsChanged(const Notification& notification) {

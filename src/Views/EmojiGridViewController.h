@@ -124,6 +124,7 @@ private:
 
     void loadEmojiData();
     void loadRecentEmojis();
+    void prerenderEmojis() const;
     void handleSearchResultsChanged(const Notification& notification);
     void handleRecentsChanged();
     void handleSkinTonePreferenceChanged();

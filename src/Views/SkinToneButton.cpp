@@ -35,7 +35,7 @@ void SkinToneButton::configure(const Emoji& emoji) {
 
 void SkinToneButton::setLabelText(const QString& text) {
     labelText = text;
-    labelFont = EmojiRenderer::fontFor(text, emojiPointSize);
+    labelImage = EmojiRenderer::shared().renderEmoji(text, emojiPointSize).value_or(QImage());
     setAccessibleName(text);
     update();
 }
@@ -106,6 +106,9 @@ void SkinToneButton::paintEvent(QPaintEvent*) {
         painter.setBrush(background);
         painter.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
     }
-    painter.setFont(labelFont);
-    painter.drawText(rect(), Qt::AlignCenter, labelText);
+    if (labelImage.isNull())
+        return;
+    const QSizeF size = labelImage.deviceIndependentSize();
+    painter.drawImage(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2),
+                      labelImage);
 }

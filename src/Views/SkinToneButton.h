@@ -5,15 +5,16 @@
 #include "Models/Emoji.h"
 
 #include <QColor>
-#include <QFont>
+#include <QImage>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 
-// One tone of the skin-tone selector: the emoji in that tone on a tinted square. A click (button
-// down and up with the pointer still on it) sends the action to its target.
+// One tone of the skin-tone selector: the emoji in that tone on a tinted square, drawn from the
+// renderer's cache. A click (button down and up with the pointer still on it) sends the action to
+// its target.
 class SkinToneButton : public QWidget {
     Q_OBJECT
 public:
@@ -63,7 +64,7 @@ private:
     QPointer<QObject> target;
     Action action;
     QString labelText;
-    QFont labelFont;
+    QImage labelImage;
     bool selected = false;
     bool mouseInside = false;
     QColor background = Qt::transparent;

@@ -192,6 +192,25 @@ private slots:
         QVERIFY(!grid.emojiForIndexPath({0, 99}));
     }
 
+    void headersAreTitledInTheSecondaryLabelColour() {
+        EmojiGridViewController& grid = makeGrid();
+        QWidget* shown = grid.internalCollectionView()->supplementaryView(header, {0, 0});
+        const QImage image = shown->grab().toImage();
+        const QColor background = image.pixelColor(image.width() - 1, image.height() - 1);
+
+        int darkest = 255;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                darkest = std::min(darkest, qGray(image.pixel(x, y)));
+
+        // Fully covered pixels of the title: the half-transparent text colour over the background.
+        const QColor text = SystemColor::secondaryLabel();
+        const double expected =
+            qGray(background.rgb()) * (1 - text.alphaF()) + qGray(text.rgb()) * text.alphaF();
+        QVERIFY2(std::abs(darkest - expected) <= 12,
+                 qPrintable(QStringLiteral("darkest %1, expected %2").arg(darkest).arg(expected)));
+    }
+
     void zeroResultsShowTheLabelUntilTheSearchIsCleared() {
         EmojiGridViewController& grid = makeGrid();
         CollectionView* view = grid.internalCollectionView();
