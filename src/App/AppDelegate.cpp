@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 
+#include "App/HotkeyManager.h"
 #include "Managers/EmojiDataManager.h"
 #include "Managers/RecentEmojisManager.h"
 #include "Platform/Foundation/Log.h"
@@ -50,7 +51,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     loadEmojiManifest();
 }
 
-void AppDelegate::applicationWillTerminate() {}
+void AppDelegate::applicationWillTerminate() { HotkeyManager::shared().stop(); }
 
 // Linux desktops have no global application menu: the menu lives on the tray icon.
 void AppDelegate::setupMainMenu() {
