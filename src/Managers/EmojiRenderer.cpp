@@ -14,10 +14,7 @@
 #include <cmath>
 
 namespace {
-// One worker draws the batches in order: the first sections are ready first, every batch reaches
-// the cache as soon as it is drawn, and the main thread's own drawing meets little contention.
 constexpr qsizetype prerenderBatch = 32;
-const QString prerenderQueue = QStringLiteral("com.marblequill.emoji-renderer");
 } // namespace
 
 EmojiRenderer& EmojiRenderer::shared() {
@@ -49,16 +46,22 @@ void EmojiRenderer::prerender(const QStringList& texts, double size) {
             missing.append(text);
         }
     }
-    const Canvas canvas = canvasFor(size);
-    for (qsizetype start = 0; start < missing.size(); start += prerenderBatch) {
-        DispatchQueue::serial(prerenderQueue)
-            .async([batch = missing.mid(start, prerenderBatch), canvas, size] {
-                Drawn images;
-                for (const QString& text : batch)
-                    images.append({cacheKey(text, size), drawn(text, canvas).value_or(QImage())});
-                Dispatch::mainAsync([images] { shared().store(images); });
-            });
-    }
+    if (!missing.isEmpty())
+        drawInBackground(missing, canvasFor(size), size);
+}
+
+// One batch at a time on the global queue, each scheduling the next: the first sections are
+// ready first, every batch reaches the cache as soon as it is drawn, and the main thread's own
+// drawing meets a single worker rather than a pool's worth.
+void EmojiRenderer::drawInBackground(const QStringList& texts, const Canvas& canvas, double size) {
+    DispatchQueue::global().async([texts, canvas, size] {
+        Drawn images;
+        for (const QString& text : texts.first(std::min(prerenderBatch, texts.size())))
+            images.append({cacheKey(text, size), drawn(text, canvas).value_or(QImage())});
+        Dispatch::mainAsync([images] { shared().store(images); });
+        if (texts.size() > prerenderBatch)
+            drawInBackground(texts.sliced(prerenderBatch), canvas, size);
+    });
 }
 
 void EmojiRenderer::store(const Drawn& images) {

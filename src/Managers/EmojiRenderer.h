@@ -48,6 +48,7 @@ private:
     static QSizeF measuredSize(const QFont& font, const QString& text);
     static QImage draw(const QString& text, const QFont& font, const QSizeF& size,
                        qreal pixelRatio);
+    static void drawInBackground(const QStringList& texts, const Canvas& canvas, double size);
     void store(const Drawn& images);
 
     QHash<QString, QImage> cache_;
