@@ -74,13 +74,14 @@ void EmojiCell::configure(const Emoji& emoji) {
     if (emojiDataManager.isEmojiNativelySupported(emoji)) {
         // A download still running for an earlier emoji finds another code point here and
         // leaves the tile alone.
-        showLabel(display);
+        setLabelText(display);
+        labelHidden = false;
         imageViewHidden = true;
         setImage({});
     } else {
-        showLabel({});
+        setLabelText({});
         labelHidden = true;
-        showImageView();
+        imageViewHidden = false;
         loadFallbackImage(emoji);
     }
     update();
@@ -90,7 +91,8 @@ void EmojiCell::prepareForReuse() {
     CollectionViewItem::prepareForReuse();
     cancelImageLoading();
     shownEmoji.reset();
-    showLabel({});
+    setLabelText({});
+    labelHidden = false;
     imageViewHidden = true;
     setImage({});
     setMouseInside(false);
@@ -222,16 +224,11 @@ bool EmojiCell::showSkinTonePopover() {
 
 // Content --------------------------------------------------------------------------------------
 
-void EmojiCell::showLabel(const QString& text) {
-    labelHidden = false;
+void EmojiCell::setLabelText(const QString& text) {
     if (text == emojiLabelText)
         return;
     emojiLabelText = text;
     emojiLabelImage = EmojiRenderer::shared().renderEmoji(text, emojiPointSize).value_or(QImage());
-}
-
-void EmojiCell::showImageView() {
-    imageViewHidden = false;
 }
 
 // Scaled once to fit the tile inside its inset, keeping the proportions, so painting only copies.

@@ -79,8 +79,7 @@ private:
     void handleLongPress();
     bool showSkinTonePopover();
 
-    void showLabel(const QString& text);
-    void showImageView();
+    void setLabelText(const QString& text);
     void setImage(const QImage& image);
     void loadFallbackImage(const Emoji& emoji);
     void startImageDownload(const QString& codepoint);

@@ -3,6 +3,7 @@
 #include "Views/CategoryHeaderView.h"
 #include "Views/EmojiCell.h"
 #include "Views/EmojiGridViewControllerDelegate.h"
+#include "Views/SearchBarView.h"
 #include "Views/SkinTonePreferences.h"
 
 #include "Managers/EmojiRenderer.h"
@@ -102,9 +103,9 @@ void EmojiGridViewController::setupNoResultsLabel() {
 }
 
 void EmojiGridViewController::setupNotificationObservers() {
-    observe(QStringLiteral("SearchBarView.searchResultsDidChange"),
+    observe(SearchBarView::searchResultsDidChangeNotification,
             [this](const Notification& notification) { handleSearchResultsChanged(notification); });
-    observe(QStringLiteral("SearchBarView.searchCleared"),
+    observe(SearchBarView::searchClearedNotification,
             [this](const Notification&) { clearSearch(); });
     observe(RecentEmojisManager::recentsChangedNotification,
             [this](const Notification&) { handleRecentsChanged(); });
@@ -198,7 +199,7 @@ void EmojiGridViewController::handleSkinTonePreferenceChanged() {
 }
 
 void EmojiGridViewController::handleSearchResultsChanged(const Notification& notification) {
-    const QVariant results = notification.userInfo.value(QStringLiteral("results"));
+    const QVariant results = notification.userInfo.value(SearchBarView::resultsKey);
     if (results.metaType() == QMetaType::fromType<QList<Emoji>>())
         showSearchResults(results.value<QList<Emoji>>());
 }
