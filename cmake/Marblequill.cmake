@@ -18,14 +18,20 @@ function(mq_folder_library name folder)
     mq_warnings(${name})
 endfunction()
 
-# mq_add_tests(<folder> [ENV <VAR=value>...] [LABEL <label>] [WRAPPER <script>])
-# Each <folder>/tst_*.cpp is one Qt Test executable and one CTest test.
+# mq_add_tests(<folder> [ENV <VAR=value>...] [LABEL <label>] [WRAPPER <script>]
+#              [SUPPORT <folder>...])
+# Each <folder>/tst_*.cpp is one Qt Test executable and one CTest test, built with the helpers
+# of <folder>/support and of every SUPPORT folder.
 function(mq_add_tests folder)
-    cmake_parse_arguments(ARG "" "LABEL;WRAPPER;TIMEOUT" "ENV;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "LABEL;WRAPPER;TIMEOUT" "ENV;LIBS;SUPPORT" ${ARGN})
     file(GLOB tests CONFIGURE_DEPENDS ${folder}/tst_*.cpp)
+    set(helpers)
+    foreach(support_folder ${folder}/support ${ARG_SUPPORT})
+        file(GLOB support_files CONFIGURE_DEPENDS ${support_folder}/*.cpp ${support_folder}/*.h)
+        list(APPEND helpers ${support_files})
+    endforeach()
     foreach(test_source ${tests})
         get_filename_component(test_name ${test_source} NAME_WE)
-        file(GLOB helpers CONFIGURE_DEPENDS ${folder}/support/*.cpp ${folder}/support/*.h)
         add_executable(${test_name} ${test_source} ${helpers})
         target_link_libraries(${test_name} PRIVATE Qt6::Test ${ARG_LIBS})
         target_include_directories(${test_name} PRIVATE ${folder} ${PROJECT_SOURCE_DIR}/tests)

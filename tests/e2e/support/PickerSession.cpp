@@ -1,0 +1,109 @@
+#include "PickerSession.h"
+
+#include "x11/support/ExternalCommand.h"
+#include "x11/support/WindowProbe.h"
+#include "x11/support/Xdotool.h"
+
+#include <QCursor>
+#include <QDeadlineTimer>
+#include <QSettings>
+#include <QTest>
+
+namespace {
+
+const QString kManifestLoaded = QStringLiteral("[Marblequill] Manifest loaded successfully");
+const QString kIndexBuilt = QStringLiteral("[SearchManager] Index built: ");
+// The last step of typing: the clipboard holds its earlier contents again.
+const QString kRestoring = QStringLiteral("TypeManager: Restoring original clipboard contents...");
+
+} // namespace
+
+PickerSession::PickerSession()
+    : dataService(QStringLiteral(MQ_FIXTURES_DIR "/catalog-e2e")) {}
+
+PickerSession::~PickerSession() {
+    if (QTest::currentTestFailed())
+        qInfo().noquote() << "The picker printed:\n" + picker.lines().join('\n');
+}
+
+bool PickerSession::launch(const QStringList& arguments) {
+    if (!dataService.start())
+        return false;
+    picker.setBaseUrl(dataService.baseUrl());
+    return picker.start(arguments) && waitUntilReady();
+}
+
+bool PickerSession::relaunch(const QStringList& arguments) {
+    picker.stop();
+    return picker.start(arguments) && waitUntilReady();
+}
+
+bool PickerSession::waitUntilReady() {
+    return picker.waitForLine(kManifestLoaded) &&
+           !picker.waitForLineStartingWith(kIndexBuilt).isEmpty();
+}
+
+bool PickerSession::openTarget() {
+    zenity.reset();
+    zenity = std::make_unique<ZenityEntry>();
+    if (!zenity->isReady())
+        return false;
+    zenityWindow = WindowProbe::focusedActiveWindow();
+    return zenityWindow != 0;
+}
+
+bool PickerSession::pressHotkey() {
+    return Xdotool::key({QStringLiteral("ctrl+super+space")});
+}
+
+bool PickerSession::showPanel(const QPoint& pointer) {
+    return movePointer(pointer) && pressHotkey() && pickerPanel.waitUntilShown();
+}
+
+bool PickerSession::movePointer(const QPoint& point) {
+    // A synchronous move to where the pointer already is would wait for a motion that never
+    // comes.
+    return QCursor::pos() == point || WindowProbe::moveMouse(point);
+}
+
+std::optional<PanelPicture> PickerSession::waitForGrid(const QString& step,
+                                                       const QList<int>& sectionSizes) {
+    const QRect frame = pickerPanel.geometry();
+    const std::optional<Screenshot> shot = Screenshot::waitFor(step, [&](const Screenshot& shot) {
+        return PanelPicture(shot, frame).showsSections(sectionSizes);
+    });
+    if (!shot)
+        return std::nullopt;
+    return PanelPicture(*shot, frame);
+}
+
+bool PickerSession::clickTarget() {
+    // Over the dialog's text, above its entry.
+    return ExternalCommand::run(QStringLiteral("xdotool"),
+                                {"mousemove", "--sync", "--window", QString::number(zenityWindow),
+                                 "60", "20", "click", "1"})
+        .succeeded;
+}
+
+bool PickerSession::waitForLineAfter(qsizetype since, const QString& line, int timeoutMs) {
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!picker.lines().mid(since).contains(line)) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+std::optional<QString> PickerSession::typedIntoTarget(qsizetype since) {
+    if (!waitForLineAfter(since, kRestoring) || !Xdotool::key({QStringLiteral("Return")}))
+        return std::nullopt;
+    return zenity->waitForOutput();
+}
+
+QVariant PickerSession::storedPreference(const QString& key) const {
+    const QSettings settings(picker.home() +
+                                 QStringLiteral("/.config/Marblequill/Marblequill.conf"),
+                             QSettings::IniFormat);
+    return settings.value(key);
+}

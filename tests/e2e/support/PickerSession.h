@@ -1,0 +1,71 @@
+#pragma once
+
+#include "AppProcess.h"
+#include "DataService.h"
+#include "PanelPicture.h"
+#include "PickerPanel.h"
+#include "x11/support/ZenityEntry.h"
+
+#include <QPoint>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+
+// One user's desktop for the end-to-end tests: the data service serving the test catalogue, the
+// picker started as the user starts it, and a zenity entry as the application the user works in.
+class PickerSession {
+public:
+    // Where the pointer rests when the hot key is pressed: the panel then opens left of the
+    // centred zenity dialog, without covering it.
+    static constexpr QPoint restingPointer{200, 100};
+
+    PickerSession();
+    // After a failed test, prints what the picker printed.
+    ~PickerSession();
+
+    DataService& service() { return dataService; }
+    AppProcess& app() { return picker; }
+    PickerPanel& panel() { return pickerPanel; }
+    ZenityEntry& target() { return *zenity; }
+    quint64 targetWindow() const { return zenityWindow; }
+
+    // Starts the service and the picker, and waits until the picker has loaded and indexed its
+    // catalogue.
+    bool launch(const QStringList& arguments = {});
+    // Quits the picker and starts it again with the same home.
+    bool relaunch(const QStringList& arguments = {});
+    // A new zenity entry, focused and active.
+    bool openTarget();
+
+    bool pressHotkey();
+    bool movePointer(const QPoint& point);
+    // The hot key with the pointer at `pointer`; true once the panel is on the screen.
+    bool showPanel(const QPoint& pointer = restingPointer);
+
+    // Waits until the panel's grid shows sections of these sizes (PanelPicture::showsSections);
+    // the last screenshot is saved under `step`.
+    std::optional<PanelPicture> waitForGrid(const QString& step, const QList<int>& sectionSizes);
+    // A click on the zenity dialog, away from its buttons.
+    bool clickTarget();
+
+    // How many lines the picker has printed so far, to wait for lines printed after it.
+    qsizetype printedSoFar() const { return picker.lines().size(); }
+    // Waits for `line` among those printed after the first `since` lines.
+    bool waitForLineAfter(qsizetype since, const QString& line, int timeoutMs = 5000);
+    // What the picker typed into zenity since `since`: waits for the typing to finish, then
+    // presses zenity's Return and reads what it prints.
+    std::optional<QString> typedIntoTarget(qsizetype since);
+
+    // A value the picker stored in its settings file.
+    QVariant storedPreference(const QString& key) const;
+
+private:
+    bool waitUntilReady();
+
+    DataService dataService;
+    AppProcess picker;
+    PickerPanel pickerPanel;
+    std::unique_ptr<ZenityEntry> zenity;
+    quint64 zenityWindow = 0;
+};
