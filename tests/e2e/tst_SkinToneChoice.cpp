@@ -1,0 +1,110 @@
+// A right click, or Alt+Return (Option-Return) on the selected emoji, opens the skin-tone
+// selector for an emoji that has tones; the tone chosen there is typed at once, becomes the
+// preferred tone for later choices and is stored, while Recent keeps the untoned emoji.
+#include "support/PickerSession.h"
+
+#include "TestEnvironment.h"
+#include "x11/support/Xdotool.h"
+
+#include <QApplication>
+#include <QtTest>
+
+namespace {
+
+const QList<int> kCategories{7, 5, 4};
+const QList<int> kOneResult{1};
+constexpr int kMediumTone = 3;
+constexpr int kDarkTone = 5;
+const QString kPreferredTone = QStringLiteral("Marblequill.preferredSkinTone");
+const QString kRecents = QStringLiteral("recentEmojis");
+
+QRect toneButtonArea(const QRect& item, int tone) {
+    const QPoint centre = PanelLayout::toneButton(item, tone);
+    return {centre - QPoint(18, 18), QSize(36, 36)};
+}
+
+} // namespace
+
+class TestSkinToneChoice : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        session = std::make_unique<PickerSession>();
+        QVERIFY(session->launch());
+        QVERIFY(session->openTarget());
+        QVERIFY(session->showPanel());
+        browsing = session->waitForGrid("browsing", kCategories);
+        QVERIFY(browsing);
+    }
+    void cleanup() { session.reset(); }
+
+    void rightClickOpensTheSelectorAndTheToneStays() {
+        // The waving hand, first of People & Body.
+        const QRect hand = PanelLayout(kCategories).item(1, 0);
+        QVERIFY(session->panel().click(hand.center(), 3));
+        QVERIFY(waitForSelectorAbove(hand, *browsing));
+
+        const qsizetype since = session->printedSoFar();
+        QVERIFY(session->panel().click(PanelLayout::toneButton(hand, kMediumTone)));
+        QVERIFY(session->panel().waitUntilHidden());
+        QCOMPARE(session->typedIntoTarget(since), std::optional(QStringLiteral("👋🏽")));
+        QCOMPARE(session->storedPreference(kPreferredTone).toString(), QStringLiteral("1f3fd"));
+        QCOMPARE(session->storedPreference(kRecents).toStringList(), QStringList{"1f44b"});
+
+        // A later choice of another toneable emoji carries the tone.
+        QVERIFY(session->openTarget());
+        QVERIFY(session->showPanel());
+        QVERIFY(Xdotool::type(QStringLiteral("thumbs")));
+        QVERIFY(session->waitForGrid("thumbs", kOneResult));
+        const qsizetype later = session->printedSoFar();
+        QVERIFY(Xdotool::key({QStringLiteral("Return")}));
+        QCOMPARE(session->typedIntoTarget(later), std::optional(QStringLiteral("👍🏽")));
+        QCOMPARE(session->storedPreference(kRecents).toStringList(),
+                 (QStringList{"1f44d", "1f44b"}));
+    }
+
+    void optionReturnOpensTheSelectorForTheSelectedEmoji() {
+        QVERIFY(Xdotool::type(QStringLiteral("victory")));
+        const std::optional<PanelPicture> result = session->waitForGrid("victory", kOneResult);
+        QVERIFY(result);
+        const QRect victory = PanelLayout(kOneResult).item(0, 0);
+        QVERIFY(Xdotool::key({QStringLiteral("Down"), QStringLiteral("alt+Return")}));
+        QVERIFY(waitForSelectorAbove(victory, *result));
+
+        const qsizetype since = session->printedSoFar();
+        QVERIFY(session->panel().click(PanelLayout::toneButton(victory, kDarkTone)));
+        QVERIFY(session->panel().waitUntilHidden());
+        // The toned victory hand drops the presentation selector of the plain one.
+        QCOMPARE(session->typedIntoTarget(since), std::optional(QStringLiteral("✌🏿")));
+        QCOMPARE(session->storedPreference(kPreferredTone).toString(), QStringLiteral("1f3ff"));
+        QCOMPARE(session->storedPreference(kRecents).toStringList(), QStringList{"270c"});
+    }
+
+private:
+    // The selector over `item`: six buttons that each show the emoji in another tone, over what
+    // `before` showed there.
+    bool waitForSelectorAbove(const QRect& item, const PanelPicture& before) {
+        const QRect selector = PanelLayout::toneSelector(item);
+        return bool(Screenshot::waitFor("selector", [&](const Screenshot& shot) {
+            const PanelPicture picture(shot, session->panel().geometry());
+            if (picture.shows(selector, before.part(selector)))
+                return false;
+            for (int tone = 0; tone < PanelLayout::toneCount; ++tone) {
+                const QImage button = picture.part(toneButtonArea(item, tone));
+                if (picture.drawnPixels(toneButtonArea(item, tone)) < 100)
+                    return false;
+                for (int other = tone + 1; other < PanelLayout::toneCount; ++other) {
+                    if (picture.shows(toneButtonArea(item, other), button))
+                        return false;
+                }
+            }
+            return true;
+        }));
+    }
+
+    std::unique_ptr<PickerSession> session;
+    std::optional<PanelPicture> browsing;
+};
+
+MQ_TEST_MAIN(TestSkinToneChoice)
+#include "tst_SkinToneChoice.moc"
