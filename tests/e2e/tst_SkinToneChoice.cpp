@@ -18,11 +18,6 @@ constexpr int kDarkTone = 5;
 const QString kPreferredTone = QStringLiteral("Marblequill.preferredSkinTone");
 const QString kRecents = QStringLiteral("recentEmojis");
 
-QRect toneButtonArea(const QRect& item, int tone) {
-    const QPoint centre = PanelLayout::toneButton(item, tone);
-    return {centre - QPoint(18, 18), QSize(36, 36)};
-}
-
 } // namespace
 
 class TestSkinToneChoice : public QObject {
@@ -42,10 +37,10 @@ private slots:
         // The waving hand, first of People & Body.
         const QRect hand = PanelLayout(kCategories).item(1, 0);
         QVERIFY(session->panel().click(hand.center(), 3));
-        QVERIFY(waitForSelectorAbove(hand, *browsing));
+        QVERIFY(session->waitForToneSelector(hand, *browsing));
 
         const qsizetype since = session->printedSoFar();
-        QVERIFY(session->panel().click(PanelLayout::toneButton(hand, kMediumTone)));
+        QVERIFY(session->panel().click(PanelLayout::toneButton(hand, kMediumTone).center()));
         QVERIFY(session->panel().waitUntilHidden());
         QCOMPARE(session->typedIntoTarget(since), std::optional(QStringLiteral("👋🏽")));
         QCOMPARE(session->storedPreference(kPreferredTone).toString(), QStringLiteral("1f3fd"));
@@ -69,10 +64,10 @@ private slots:
         QVERIFY(result);
         const QRect victory = PanelLayout(kOneResult).item(0, 0);
         QVERIFY(Xdotool::key({QStringLiteral("Down"), QStringLiteral("alt+Return")}));
-        QVERIFY(waitForSelectorAbove(victory, *result));
+        QVERIFY(session->waitForToneSelector(victory, *result));
 
         const qsizetype since = session->printedSoFar();
-        QVERIFY(session->panel().click(PanelLayout::toneButton(victory, kDarkTone)));
+        QVERIFY(session->panel().click(PanelLayout::toneButton(victory, kDarkTone).center()));
         QVERIFY(session->panel().waitUntilHidden());
         // The toned victory hand drops the presentation selector of the plain one.
         QCOMPARE(session->typedIntoTarget(since), std::optional(QStringLiteral("✌🏿")));
@@ -81,27 +76,6 @@ private slots:
     }
 
 private:
-    // The selector over `item`: six buttons that each show the emoji in another tone, over what
-    // `before` showed there.
-    bool waitForSelectorAbove(const QRect& item, const PanelPicture& before) {
-        const QRect selector = PanelLayout::toneSelector(item);
-        return bool(Screenshot::waitFor("selector", [&](const Screenshot& shot) {
-            const PanelPicture picture(shot, session->panel().geometry());
-            if (picture.shows(selector, before.part(selector)))
-                return false;
-            for (int tone = 0; tone < PanelLayout::toneCount; ++tone) {
-                const QImage button = picture.part(toneButtonArea(item, tone));
-                if (picture.drawnPixels(toneButtonArea(item, tone)) < 100)
-                    return false;
-                for (int other = tone + 1; other < PanelLayout::toneCount; ++other) {
-                    if (picture.shows(toneButtonArea(item, other), button))
-                        return false;
-                }
-            }
-            return true;
-        }));
-    }
-
     std::unique_ptr<PickerSession> session;
     std::optional<PanelPicture> browsing;
 };

@@ -66,8 +66,8 @@ QRect PanelLayout::toneSelector(const QRect& item) {
     return {QPoint(left, item.top() - kSelectorGap - kSelector.height()), kSelector};
 }
 
-QPoint PanelLayout::toneButton(const QRect& item, int tone) {
+QRect PanelLayout::toneButton(const QRect& item, int tone) {
     const QRect selector = toneSelector(item);
-    return {selector.left() + kInset + tone * (kToneButton + kSpacing) + kToneButton / 2,
-            selector.top() + kInset + kToneButton / 2};
+    return {selector.left() + kInset + tone * (kToneButton + kSpacing), selector.top() + kInset,
+            kToneButton, kToneButton};
 }

@@ -28,7 +28,7 @@ public:
     QRect firstRow(int section) const;
     static QRect toneSelector(const QRect& item);
     // `tone`: 0 for the default tone, then light to dark.
-    static QPoint toneButton(const QRect& item, int tone);
+    static QRect toneButton(const QRect& item, int tone);
 
 private:
     static int sectionHeight(int items);

@@ -63,3 +63,19 @@ bool PanelPicture::showsNothingAfter(const PanelLayout& layout, int section, int
     const QRect next = layout.item(section, items);
     return !PanelLayout::grid().contains(next) || drawnPixels(next) == 0;
 }
+
+bool PanelPicture::showsToneSelectorOver(const QRect& item, const PanelPicture& before) const {
+    const QRect selector = PanelLayout::toneSelector(item);
+    if (shows(selector, before.part(selector)))
+        return false;
+    for (int tone = 0; tone < PanelLayout::toneCount; ++tone) {
+        const QRect button = PanelLayout::toneButton(item, tone);
+        if (drawnPixels(button) < kDrawnItem)
+            return false;
+        for (int other = tone + 1; other < PanelLayout::toneCount; ++other) {
+            if (shows(PanelLayout::toneButton(item, other), part(button)))
+                return false;
+        }
+    }
+    return true;
+}

@@ -24,6 +24,10 @@ public:
     // its row or below the last section.
     bool showsSections(const QList<int>& sectionSizes) const;
 
+    // Whether the skin-tone selector stands over `item`: six buttons, each showing something
+    // else (the emoji in another tone), where `before` showed something else again.
+    bool showsToneSelectorOver(const QRect& item, const PanelPicture& before) const;
+
 private:
     QRect onScreen(const QRect& panelRect) const { return panelRect.translated(origin); }
     bool showsItems(const PanelLayout& layout, int section, int items) const;

@@ -77,6 +77,16 @@ std::optional<PanelPicture> PickerSession::waitForGrid(const QString& step,
     return PanelPicture(*shot, frame);
 }
 
+bool PickerSession::waitForToneSelector(const QRect& item, const PanelPicture& before) {
+    const QRect frame = pickerPanel.geometry();
+    return Screenshot::waitFor(
+               "selector",
+               [&](const Screenshot& shot) {
+                   return PanelPicture(shot, frame).showsToneSelectorOver(item, before);
+               })
+        .has_value();
+}
+
 bool PickerSession::clickTarget() {
     // Over the dialog's text, above its entry.
     return ExternalCommand::run(QStringLiteral("xdotool"),

@@ -46,6 +46,9 @@ public:
     // Waits until the panel's grid shows sections of these sizes (PanelPicture::showsSections);
     // the last screenshot is saved under `step`.
     std::optional<PanelPicture> waitForGrid(const QString& step, const QList<int>& sectionSizes);
+    // Waits until the skin-tone selector stands over `item`
+    // (PanelPicture::showsToneSelectorOver).
+    bool waitForToneSelector(const QRect& item, const PanelPicture& before);
     // A click on the zenity dialog, away from its buttons.
     bool clickTarget();
 
