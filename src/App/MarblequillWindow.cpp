@@ -279,8 +279,7 @@ std::optional<InputEvent> MarblequillWindow::handleLocalKeyDown(const InputEvent
         dismiss();
         return std::nullopt;
     }
-    if (searchFieldLink && !SearchFieldEditor(*searchFieldLink).isEditing() &&
-        typesIntoSearchField(event)) {
+    if (!isSearchFieldEditing() && typesIntoSearchField(event)) {
         appendToSearchField(*event.characters);
         return std::nullopt;
     }
@@ -349,6 +348,10 @@ bool MarblequillWindow::performNavigationKey(quint16 keyCode, quint64 flags) {
     return false;
 }
 
+bool MarblequillWindow::isSearchFieldEditing() const {
+    return searchFieldLink && SearchFieldEditor(*searchFieldLink).isEditing();
+}
+
 bool MarblequillWindow::typesIntoSearchField(const InputEvent& event) const {
     return searchFieldLink && isPlainTyping(event);
 }
@@ -358,7 +361,7 @@ void MarblequillWindow::appendToSearchField(const QString& text) {
 }
 
 void MarblequillWindow::handleTabKey(bool) {
-    if (searchFieldLink && SearchFieldEditor(*searchFieldLink).isEditing()) {
+    if (isSearchFieldEditing()) {
         if (collectionViewLink)
             focusGrid(*collectionViewLink);
     } else if (searchFieldLink) {
@@ -380,8 +383,7 @@ void MarblequillWindow::handleArrowKey(quint16 keyCode, CollectionView& collecti
     const std::optional<IndexPath> first = navigator.firstItem();
     if (!first)
         return;
-    if (keyCode == VirtualKey::DownArrow && searchFieldLink &&
-        SearchFieldEditor(*searchFieldLink).isEditing()) {
+    if (keyCode == VirtualKey::DownArrow && isSearchFieldEditing()) {
         collectionView.setFocus(Qt::OtherFocusReason);
         moveSelection(collectionView, *first, CollectionView::ScrollPosition::Top);
         return;

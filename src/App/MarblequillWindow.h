@@ -111,6 +111,7 @@ private:
     void handleSpecialKey(quint16 keyCode, quint64 flags);
     void deleteBackward();
     bool performNavigationKey(quint16 keyCode, quint64 flags);
+    bool isSearchFieldEditing() const;
     bool typesIntoSearchField(const InputEvent& event) const;
     void appendToSearchField(const QString& text);
     void focusGrid(CollectionView& collectionView);

@@ -18,10 +18,9 @@
 #include "Platform/Input/TestEventTapBackend.h"
 #include "Platform/Input/VirtualKey.h"
 #include "Platform/UI/CollectionView.h"
-#include "Platform/UI/CollectionViewDataSource.h"
-#include "Platform/UI/CollectionViewFlowLayout.h"
 #include "Search/SearchManager.h"
 
+#include "SectionSizesDataSource.h"
 #include "TestEnvironment.h"
 
 #include <QApplication>
@@ -32,42 +31,7 @@
 
 namespace {
 
-const QString cellIdentifier = QStringLiteral("Cell");
 constexpr QRect gridFrame(0, 52, 320, 312);
-
-// Sections of given sizes, laid out with the grid's metrics.
-class SectionSizes : public CollectionViewDataSource {
-public:
-    explicit SectionSizes(QList<int> counts)
-        : counts(std::move(counts)) {}
-
-    void attach(CollectionView& view) {
-        view.registerItem<CollectionViewItem>(cellIdentifier);
-        CollectionViewFlowLayout* layout = view.collectionViewLayout();
-        layout->setItemSize({EmojiGridViewController::itemSide, EmojiGridViewController::itemSide});
-        layout->setMinimumInteritemSpacing(EmojiGridViewController::itemSpacing);
-        layout->setMinimumLineSpacing(EmojiGridViewController::itemSpacing);
-        const int inset = EmojiGridViewController::sectionInset;
-        layout->setSectionInset({inset, inset, inset, inset});
-        view.setDataSource(this);
-    }
-
-    int numberOfSections(CollectionView*) override { return int(counts.size()); }
-    int numberOfItemsInSection(CollectionView*, int section) override {
-        return counts.value(section);
-    }
-    CollectionViewItem* itemForRepresentedObjectAt(CollectionView* view,
-                                                   const IndexPath& indexPath) override {
-        return view->makeItem(cellIdentifier, indexPath);
-    }
-    CollectionViewReusableView* viewForSupplementaryElementOfKind(CollectionView*, const QString&,
-                                                                  const IndexPath&) override {
-        return nullptr;
-    }
-
-private:
-    QList<int> counts;
-};
 
 // "section:item", or "none".
 QString describe(const QSet<IndexPath>& selection) {
@@ -268,10 +232,10 @@ void KeyboardNavigationTest::arrowKeysMoveTheSelection() {
     QFETCH(int, key);
     QFETCH(QString, expected);
     MarblequillWindow panel(CommandLineOptions({}), catalog->dataManager());
-    SectionSizes source(sections);
+    SectionSizesDataSource source(sections);
     CollectionView view(panel.contentContainerView());
     source.attach(view);
-    view.setGeometry(0, 52, width, 312);
+    view.setGeometry(QRect(gridFrame.topLeft(), QSize(width, gridFrame.height())));
     panel.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
     QCOMPARE(view.viewport()->width(), width);
