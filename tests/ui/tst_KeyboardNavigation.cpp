@@ -1,6 +1,7 @@
 // The picker worked from the keyboard, offscreen: a panel with the search bar and the real grid
 // over the fixture catalogue (or a bare collection view of given section sizes for the arrow
-// moves), driven through the interceptor's tap, the local key monitor and the global one.
+// moves), driven through the interceptor's tap and the local key monitor. The global monitor
+// needs another application holding the focus: tests/x11/tst_KeyboardRoutes.cpp.
 #include "support/FixtureCatalog.h"
 
 #include "App/CommandLineOptions.h"
