@@ -16,6 +16,9 @@ const QList<int> kWithRecent{1, 7, 5, 4};
 constexpr int kMediumLightTone = 2;
 // The face with bags under its eyes, which the colour font cannot draw: shown from its image.
 const QString kImageOnlyEmoji = QStringLiteral("/emojis/1fae9.png");
+// A yellow face covers a good third of its item.
+constexpr int kColourfulItem = 300;
+const QRect kGrid = PanelLayout::grid();
 
 } // namespace
 
@@ -57,8 +60,12 @@ private slots:
     }
 
     void catalogueComesFromTheCacheWithoutTheService() {
+        const std::optional<Screenshot> online = Screenshot::waitFor(
+            "online", [this](const Screenshot& shot) { return showsImageOnlyEmoji(shot); });
+        QVERIFY(online);
+        const QImage grid = PanelPicture(*online, session->panel().geometry()).part(kGrid);
         const QString cache = session->app().cacheDirectory();
-        QTRY_VERIFY(QFile::exists(cache + kImageOnlyEmoji));
+        QVERIFY(QFile::exists(cache + kImageOnlyEmoji));
         session->app().stop();
         session->service().stop();
         // Too old to be used while the service answers, so the service is asked first.
@@ -75,10 +82,10 @@ private slots:
                  .isEmpty());
         QVERIFY(session->openTarget());
         QVERIFY(session->showPanel());
-        const std::optional<PanelPicture> offline = session->waitForGrid("offline", kCategories);
-        QVERIFY(offline);
         // The same grid, the image of the emoji the font cannot draw included.
-        QVERIFY(offline->shows(PanelLayout::grid(), browsing->part(PanelLayout::grid())));
+        QVERIFY(Screenshot::waitFor("offline", [&](const Screenshot& shot) {
+            return PanelPicture(shot, session->panel().geometry()).shows(kGrid, grid);
+        }));
 
         QVERIFY(Xdotool::type(QStringLiteral("grin")));
         QVERIFY(session->waitForGrid("results", {3}));
@@ -88,6 +95,13 @@ private slots:
     }
 
 private:
+    // Drawn from its image once that has been downloaded: in colour, unlike its grey stand-in.
+    bool showsImageOnlyEmoji(const Screenshot& shot) const {
+        const PanelPicture picture(shot, session->panel().geometry());
+        return picture.showsSections(kCategories) &&
+               picture.colourfulPixels(PanelLayout(kCategories).item(0, 5)) >= kColourfulItem;
+    }
+
     std::unique_ptr<PickerSession> session;
     std::optional<PanelPicture> browsing;
 };
