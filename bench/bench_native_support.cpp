@@ -1,6 +1,7 @@
 // Cost of the native-rendering test: shaping each emoji of the catalogue in the colour emoji
 // font, and the cached answer that later asks get instead.
 
+#include "Managers/EmojiDataManager.h"
 #include "Models/Manifest.h"
 #include "Platform/Desktop/EmojiFont.h"
 #include "Platform/Foundation/Log.h"
@@ -49,26 +50,6 @@ const QList<Emoji>& catalogEmojis() {
     return emojis;
 }
 
-int graphemeClusters(const QString& text) {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int clusters = 0;
-    while (finder.toNextBoundary() != -1)
-        ++clusters;
-    return clusters;
-}
-
-// Supported: one glyph per user-perceived character, none of them missing.
-bool canRenderEmoji(const QString& text) {
-    const auto runs = EmojiFont::shared().glyphRuns(text);
-    size_t glyphs = 0;
-    for (const auto& run : runs) {
-        if (std::ranges::find(run, 0u) != run.end())
-            return false;
-        glyphs += run.size();
-    }
-    return !runs.empty() && glyphs == static_cast<size_t>(graphemeClusters(text));
-}
-
 benchmark::Counter perEmoji(qsizetype emojiCount) {
     return benchmark::Counter(static_cast<double>(emojiCount),
                               benchmark::Counter::kIsIterationInvariantRate |
@@ -77,12 +58,12 @@ benchmark::Counter perEmoji(qsizetype emojiCount) {
 
 void BM_UncachedNativeTest(benchmark::State& state) {
     const QList<Emoji>& emojis = catalogEmojis();
-    EmojiFont::shared(); // load the font outside the timing
+    const EmojiFont& font = EmojiFont::shared(); // load the font outside the timing
     qsizetype supported = 0;
     for (auto _ : state) {
         supported = 0;
         for (const Emoji& emoji : emojis)
-            supported += canRenderEmoji(emoji.character);
+            supported += EmojiDataManager::canRenderEmoji(emoji.character, font);
         benchmark::DoNotOptimize(supported);
     }
     state.counters["per_emoji"] = perEmoji(emojis.size());
@@ -91,18 +72,15 @@ void BM_UncachedNativeTest(benchmark::State& state) {
 }
 BENCHMARK(BM_UncachedNativeTest)->Unit(benchmark::kMillisecond);
 
-// The baseline: what a cached answer costs, a hash lookup under a mutex.
+// What a remembered answer costs: the manager's own cache, under its lock.
 void BM_CachedLookup(benchmark::State& state) {
     const QList<Emoji>& emojis = catalogEmojis();
-    QHash<QString, bool> cache;
+    EmojiDataManager manager({QUrl(QStringLiteral("http://127.0.0.1:9")), std::nullopt});
     for (const Emoji& emoji : emojis)
-        cache.insert(emoji.codepoint, true);
-    std::mutex lock;
+        manager.isEmojiNativelySupported(emoji);
     for (auto _ : state)
-        for (const Emoji& emoji : emojis) {
-            const std::scoped_lock guard(lock);
-            benchmark::DoNotOptimize(cache.value(emoji.codepoint));
-        }
+        for (const Emoji& emoji : emojis)
+            benchmark::DoNotOptimize(manager.isEmojiNativelySupported(emoji));
     state.counters["per_emoji"] = perEmoji(emojis.size());
 }
 BENCHMARK(BM_CachedLookup)->Unit(benchmark::kMicrosecond);

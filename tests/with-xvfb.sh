@@ -5,27 +5,28 @@ set -u
 use_wm=1
 if [ "${1:-}" = "--no-wm" ]; then use_wm=0; shift; fi
 
-display=""
-for n in $(seq 90 250); do
-    if [ ! -e "/tmp/.X${n}-lock" ] && [ ! -e "/tmp/.X11-unix/X${n}" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "with-xvfb: no free display"; exit 1; }
-
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp +extension XInputExtension >/dev/null 2>&1 &
+# Xvfb picks a free display number itself (-displayfd), so tests running in parallel never race
+# for one.
+display_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp +extension XInputExtension \
+    3>"$display_file" >/dev/null 2>&1 &
 xvfb_pid=$!
 wm_pid=""
 cleanup() {
     [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
     kill "$xvfb_pid" 2>/dev/null
     wait 2>/dev/null
+    rm -f "$display_file"
     [ -n "${runtime_dir:-}" ] && rm -rf "$runtime_dir"
 }
 trap cleanup EXIT
 
-for _ in $(seq 1 100); do
-    [ -e "/tmp/.X11-unix/X${display#:}" ] && break
-    sleep 0.05
+for _ in $(seq 1 200); do
+    [ -s "$display_file" ] && break
+    sleep 0.025
 done
+[ -s "$display_file" ] || { echo "with-xvfb: Xvfb did not start"; exit 1; }
+display=":$(head -n1 "$display_file")"
 export DISPLAY="$display"
 runtime_dir=$(mktemp -d)
 chmod 700 "$runtime_dir"

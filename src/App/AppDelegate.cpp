@@ -3,6 +3,7 @@
 #include "Managers/EmojiDataManager.h"
 #include "Managers/RecentEmojisManager.h"
 #include "Platform/Foundation/Log.h"
+#include "Search/SearchManager.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -12,6 +13,8 @@
 #include <QSystemTrayIcon>
 
 namespace {
+
+constexpr int kSearchDebounceMs = 50;
 
 QIcon applicationIcon() {
     const QIcon themed = QIcon::fromTheme(QStringLiteral("face-smile"));
@@ -90,6 +93,9 @@ void AppDelegate::loadEmojiManifest() {
 }
 
 void AppDelegate::installLoadedManifest() {
-    if (!EmojiDataManager::shared().manifest())
+    const std::optional<Manifest>& manifest = EmojiDataManager::shared().manifest();
+    if (!manifest)
         return;
+    // Replacing the manager ends the previous one's pending work: it was its only owner.
+    searchManager = std::make_unique<SearchManager>(*manifest, kSearchDebounceMs);
 }

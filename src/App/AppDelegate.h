@@ -8,6 +8,7 @@
 #include <memory>
 
 class QMenu;
+class SearchManager;
 class QSystemTrayIcon;
 
 // The application's delegate: runs the launch sequence and owns the picker's components.
@@ -29,4 +30,5 @@ private:
     CommandLineOptions options;
     QMenu* mainMenu = nullptr;
     QSystemTrayIcon* trayIcon = nullptr;
+    std::unique_ptr<SearchManager> searchManager;
 };

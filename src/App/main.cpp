@@ -1,4 +1,5 @@
 #include "App/AppDelegate.h"
+#include "Platform/UI/IconTheme.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(MQ_VERSION));
     // The picker lives in the background: closing a window never ends it.
     QApplication::setQuitOnLastWindowClosed(false);
+    IconTheme::installFallback();
 
     AppDelegate delegate(CommandLineOptions(QApplication::arguments()));
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,

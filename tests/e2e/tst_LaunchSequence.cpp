@@ -58,6 +58,15 @@ private slots:
                  qPrintable(osLine));
         verifyOrder(app.lines(), {QStringLiteral("[Marblequill] App launched"), osLine,
                                   QStringLiteral("[Marblequill] Manifest loaded successfully")});
+        // The loaded catalogue is indexed for search in the background.
+        const QString indexLine =
+            app.waitForLineStartingWith(QStringLiteral("[SearchManager] Index built: 15 emojis, "));
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("^\\[SearchManager\\] Index built: 15 emojis, \\d+ "
+                                              "words indexed in \\d+\\.\\d\\dms$"))
+                .match(indexLine)
+                .hasMatch(),
+            qPrintable(indexLine));
         QCOMPARE(server->requestCount(QStringLiteral("/manifest.json")), 1);
         QVERIFY(QFile::exists(app.cacheDirectory() + QStringLiteral("/manifest.json")));
     }

@@ -1,11 +1,11 @@
 #include "TestEnvironment.h"
 
+#include "Managers/EmojiDataManager.h"
 #include "Platform/Desktop/EmojiFont.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QTextBoundaryFinder>
 
 #include <thread>
 
@@ -15,28 +15,11 @@ QString fromCodePoints(std::initializer_list<char32_t> codePoints) {
     return QString::fromUcs4(std::data(codePoints), static_cast<qsizetype>(codePoints.size()));
 }
 
-int graphemeClusters(const QString& text) {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int clusters = 0;
-    while (finder.toNextBoundary() != -1)
-        ++clusters;
-    return clusters;
-}
-
 using GlyphRuns = std::vector<std::vector<uint32_t>>;
 
 bool hasMissingGlyph(const GlyphRuns& runs) {
     return std::ranges::any_of(runs,
                                [](const auto& run) { return std::ranges::count(run, 0u) > 0; });
-}
-
-// How the picker decides between drawing text and showing an image.
-bool isSupported(const GlyphRuns& runs, const QString& text) {
-    size_t glyphs = 0;
-    for (const auto& run : runs)
-        glyphs += run.size();
-    return !runs.empty() && !hasMissingGlyph(runs) &&
-           glyphs == static_cast<size_t>(graphemeClusters(text));
 }
 
 } // namespace
@@ -89,7 +72,7 @@ private slots:
         QFETCH(bool, missingGlyph);
 
         const GlyphRuns runs = EmojiFont::shared().glyphRuns(text);
-        QCOMPARE(isSupported(runs, text), supported);
+        QCOMPARE(EmojiDataManager::canRenderEmoji(text, EmojiFont::shared()), supported);
         QCOMPARE(hasMissingGlyph(runs), missingGlyph);
     }
 

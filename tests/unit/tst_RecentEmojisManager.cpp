@@ -5,6 +5,7 @@
 #include "Platform/Foundation/UserDefaults.h"
 
 #include "TestEnvironment.h"
+#include "support/SettingsFile.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -17,25 +18,6 @@
 namespace {
 
 const QString kKey = QStringLiteral("recentEmojis");
-
-QString settingsFilePath() {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Marblequill"),
-                     QStringLiteral("Marblequill"))
-        .fileName();
-}
-
-// A hand edit or another process. QSettings skips re-reading a file whose size and modification
-// time look unchanged, so the time is moved on when this write lands in the same millisecond.
-void writeSettingsFile(const QByteArray& contents) {
-    const QString path = settingsFilePath();
-    const QDateTime before = QFileInfo(path).lastModified();
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(contents), contents.size());
-    file.flush();
-    if (QFileInfo(path).lastModified() <= before)
-        QVERIFY(file.setFileTime(before.addMSecs(1), QFileDevice::FileModificationTime));
-}
 
 QString codepoint(int i) {
     return QString::number(0x1f600 + i, 16);
@@ -169,7 +151,7 @@ void TestRecentEmojisManager::loadsStoredValue_data() {
 void TestRecentEmojisManager::loadsStoredValue() {
     QFETCH(QByteArray, value);
     QFETCH(QStringList, expected);
-    writeSettingsFile("[General]\nrecentEmojis=" + value + '\n');
+    SettingsFile::write("[General]\nrecentEmojis=" + value + '\n');
     std::unique_ptr<RecentEmojisManager> manager = launch();
     QCOMPARE(
         lines,

@@ -5,6 +5,7 @@
 #include "Platform/Foundation/UserDefaults.h"
 
 #include "TestEnvironment.h"
+#include "support/SettingsFile.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -20,28 +21,8 @@ QString scalars(std::u32string_view text) {
     return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QString settingsFilePath() {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Marblequill"),
-                     QStringLiteral("Marblequill"))
-        .fileName();
-}
-
-// Stands for another process (or a hand edit) changing the preference file behind our back.
-// QSettings skips re-reading a file whose size and modification time look unchanged, so the
-// time is moved on when this write lands in the same millisecond as the one before it.
-void writeSettingsFile(const QByteArray& contents) {
-    const QString path = settingsFilePath();
-    const QDateTime before = QFileInfo(path).lastModified();
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(contents), contents.size());
-    file.flush();
-    if (QFileInfo(path).lastModified() <= before)
-        QVERIFY(file.setFileTime(before.addMSecs(1), QFileDevice::FileModificationTime));
-}
-
 QByteArray settingsFileContents() {
-    QFile file(settingsFilePath());
+    QFile file(SettingsFile::path());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
@@ -204,7 +185,7 @@ void TestSkinTone::writesNotifyOnlyOnChange() {
 void TestSkinTone::everyReadSeesTheFile() {
     SkinTonePreferences& preferences = SkinTonePreferences::shared();
     preferences.setPreferredSkinTone(SkinTone::light);
-    writeSettingsFile("[General]\nMarblequill.preferredSkinTone=1f3fe\n");
+    SettingsFile::write("[General]\nMarblequill.preferredSkinTone=1f3fe\n");
     QCOMPARE(preferences.preferredSkinTone(), SkinTone(SkinTone::mediumDark));
 
     // The change is judged against the file, not against what this process wrote last.
@@ -243,7 +224,7 @@ void TestSkinTone::unrecognisedStoredValueReadsAsDefault_data() {
 void TestSkinTone::unrecognisedStoredValueReadsAsDefault() {
     QFETCH(QByteArray, file);
     QFETCH(QString, expected);
-    writeSettingsFile(file);
+    SettingsFile::write(file);
     QCOMPARE(SkinTonePreferences::shared().preferredSkinTone().rawValue(), expected);
 }
 

@@ -1,0 +1,4 @@
+#include "CollectionViewReusableView.h"
+
+CollectionViewReusableView::CollectionViewReusableView(QWidget* parent)
+    : QWidget(parent) {}

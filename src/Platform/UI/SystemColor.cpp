@@ -1,0 +1,21 @@
+#include "SystemColor.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+
+namespace {
+
+QColor withAlpha(QColor color, qreal alpha) {
+    color.setAlphaF(static_cast<float>(alpha));
+    return color;
+}
+
+} // namespace
+
+QColor SystemColor::accent(qreal alpha) {
+    return withAlpha(QGuiApplication::palette().color(QPalette::Highlight), alpha);
+}
+
+QColor SystemColor::secondaryLabel() {
+    return withAlpha(QGuiApplication::palette().color(QPalette::WindowText), 0.5);
+}

@@ -1,0 +1,134 @@
+#include "SearchBarView.h"
+
+#include "Models/Emoji.h"
+#include "Platform/Desktop/FontPoints.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Search/SearchManager.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalBlocker>
+#include <QToolButton>
+
+namespace {
+
+constexpr int sideInset = 8;
+constexpr int verticalInset = 4;
+constexpr int fieldToButton = 4;
+constexpr int fieldMinimumHeight = 28;
+constexpr int buttonSide = 24;
+constexpr int fieldPoints = 14;
+
+// Rounded, and the same frame with or without focus: the field has no focus ring.
+const char* const fieldStyle = "QLineEdit { border: 1px solid palette(mid); border-radius: 8px;"
+                               " padding: 0 4px; background: palette(base); }";
+
+QIcon firstThemeIcon(std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        const QIcon icon = QIcon::fromTheme(QLatin1String(name));
+        if (!icon.isNull())
+            return icon;
+    }
+    return {};
+}
+
+} // namespace
+
+SearchBarView::SearchBarView(QWidget* parent)
+    : QWidget(parent)
+    , searchField_(new QLineEdit(this))
+    , menuButton_(new QToolButton(this)) {
+    setObjectName(QStringLiteral("searchBarView"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setUpSearchField();
+    setUpMenuButton();
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(sideInset, verticalInset, sideInset, verticalInset);
+    layout->setSpacing(fieldToButton);
+    layout->addWidget(searchField_, 1);
+    layout->addWidget(menuButton_, 0, Qt::AlignVCenter);
+}
+
+void SearchBarView::setUpSearchField() {
+    searchField_->setObjectName(QStringLiteral("emojiSearchField"));
+    searchField_->setAccessibleName(QStringLiteral("Search emoji"));
+    searchField_->setPlaceholderText(QStringLiteral("Search emoji..."));
+    searchField_->setFont(FontPoints::systemFont(fieldPoints));
+    searchField_->setStyleSheet(QLatin1String(fieldStyle));
+    searchField_->setMinimumHeight(fieldMinimumHeight);
+    searchField_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    searchField_->setClearButtonEnabled(true);
+    const QIcon magnifier = firstThemeIcon({"edit-find-symbolic", "edit-find", "system-search"});
+    if (!magnifier.isNull())
+        searchField_->addAction(magnifier, QLineEdit::LeadingPosition);
+    connect(searchField_, &QLineEdit::textChanged, this, &SearchBarView::performSearch);
+    searchField_->installEventFilter(this);
+}
+
+void SearchBarView::setUpMenuButton() {
+    menuButton_->setObjectName(QStringLiteral("menuButton"));
+    menuButton_->setAccessibleName(QStringLiteral("Menu"));
+    menuButton_->setToolTip(QStringLiteral("Menu"));
+    menuButton_->setAutoRaise(true);
+    menuButton_->setFocusPolicy(Qt::NoFocus);
+    menuButton_->setFixedSize(buttonSide, buttonSide);
+    const QIcon ellipsis = firstThemeIcon({"view-more-horizontal-symbolic", "view-more-symbolic"});
+    if (ellipsis.isNull())
+        menuButton_->setText(QStringLiteral("..."));
+    else
+        menuButton_->setIcon(ellipsis);
+    connect(menuButton_, &QToolButton::clicked, this, &SearchBarView::showMenu);
+}
+
+void SearchBarView::connectTo(SearchManager& manager) {
+    searchManager_ = &manager;
+    manager.onSearchResults = [bar = QPointer<SearchBarView>(this)](QList<Emoji> results) {
+        NotificationCenter::defaultCenter().post(searchResultsDidChangeNotification, bar.data(),
+                                                 {{resultsKey, QVariant::fromValue(results)}});
+    };
+}
+
+void SearchBarView::clear() {
+    const QSignalBlocker silently(searchField_);
+    searchField_->clear();
+    if (searchManager_)
+        searchManager_->cancelPendingSearch();
+}
+
+// Passed on as typed: the search manager normalises queries itself.
+void SearchBarView::performSearch(const QString& text) {
+    if (!text.isEmpty()) {
+        if (searchManager_)
+            searchManager_->searchDebounced(text);
+        return;
+    }
+    if (searchManager_)
+        searchManager_->cancelPendingSearch();
+    NotificationCenter::defaultCenter().post(searchClearedNotification, this);
+}
+
+// Escape while editing is taken here so that the field keeps its text.
+bool SearchBarView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == searchField_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+void SearchBarView::showMenu() {
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* quit = menu->addAction(QStringLiteral("Quit"));
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(quit, &QAction::triggered, qApp, &QCoreApplication::quit);
+    menu->popup(menuButton_->mapToGlobal(QPoint(0, menuButton_->height())));
+}
+
+QSize SearchBarView::sizeHint() const {
+    return {QWidget::sizeHint().width(), barHeight};
+}
