@@ -24,6 +24,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static SearchEngine engine(catalogue());
-    SearchChecks::checkQuery(engine, catalogue(), QString::fromUtf8(FuzzSupport::bytesOf(data, size)));
+    SearchChecks::checkQuery(engine, catalogue(),
+                             QString::fromUtf8(FuzzSupport::bytesOf(data, size)));
     return 0;
 }

@@ -4,7 +4,9 @@
 
 #include "Managers/SecretsFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 
@@ -12,8 +14,12 @@ namespace {
 
 const QString key = QStringLiteral("PRODUCTION_BASE_URL");
 
+// In memory when the system has a memory file system: rewriting a file on disk for every input
+// would take most of the time.
 QString settingsPath() {
-    static QTemporaryDir dir;
+    const QString memory = QStringLiteral("/dev/shm");
+    static QTemporaryDir dir((QFileInfo(memory).isWritable() ? memory : QDir::tempPath()) +
+                             QStringLiteral("/mq-fuzz-XXXXXX"));
     return dir.filePath(QStringLiteral("secrets.txt"));
 }
 
