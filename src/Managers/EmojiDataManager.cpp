@@ -24,9 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int manifestTimeoutMs = 60 * 1000;
-// Qt on its own waits for a stalled image forever; give up as a manifest download does.
-constexpr int imageTimeoutMs = manifestTimeoutMs;
 constexpr auto cacheLifetime = std::chrono::seconds(86400);
 
 const QString defaultBaseURL = QStringLiteral("https://emoji.marblequill.app");
@@ -257,7 +254,8 @@ std::optional<QString> EmojiDataManager::saveManifestToCache(const Manifest& man
 }
 
 void EmojiDataManager::performManifestFetch(FetchCompletion completion) {
-    HttpClient::shared().get(HttpRequest{manifestURL(), manifestTimeoutMs}, this,
+    const HttpRequest request{manifestURL(), timeoutMs(), maxManifestBytes};
+    HttpClient::shared().get(request, this,
                              [completion = std::move(completion)](const HttpResponse& response) {
                                  completion(manifestFrom(response));
                              });
@@ -300,6 +298,10 @@ bool EmojiDataManager::isEmojiNativelySupported(const Emoji& emoji) {
 
 bool EmojiDataManager::canRenderEmoji(const QString& text, const EmojiFont& font) {
     return drawsOneGlyphPerCharacter(font.glyphRuns(text), text);
+}
+
+int EmojiDataManager::timeoutMs() const {
+    return static_cast<int>(environment.requestTimeout.count());
 }
 
 const EmojiFont& EmojiDataManager::emojiFont() const {
@@ -359,8 +361,9 @@ void EmojiDataManager::downloadImage(const QString& codepoint, ImageCompletion c
                                                QStringLiteral("No per-user data folder"))));
         return;
     }
+    // Qt on its own waits for a stalled image forever; give up as a manifest download does.
     HttpClient::shared().get(
-        HttpRequest{*imageURL(codepoint), imageTimeoutMs}, this,
+        HttpRequest{*imageURL(codepoint), timeoutMs()}, this,
         [path = *path, completion = std::move(completion)](const HttpResponse& response) {
             const Outcome outcome = storeImage(response, path);
             if (completion)
