@@ -56,11 +56,23 @@ template <typename Error> std::optional<Error> responseFailure(const HttpRespons
     return std::nullopt;
 }
 
+// A short write (a disk filling up under it) carries no reason; the next attempt reports it.
+bool writeAll(QIODevice& device, QByteArrayView bytes) {
+    while (!bytes.isEmpty()) {
+        const qint64 written = device.write(bytes.data(), bytes.size());
+        if (written <= 0)
+            return false;
+        bytes = bytes.sliced(written);
+    }
+    return true;
+}
+
 // Written beside the target and renamed over it, so that a crash or a full disk never leaves a
-// torn file where a reader expects a whole one. The error's text on failure.
+// torn file where a reader expects a whole one. The error's text on failure. Flushed before the
+// commit: QSaveFile renames even when writing out its buffer failed, leaving an empty file.
 std::optional<QString> writeAtomically(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+    if (file.open(QIODevice::WriteOnly) && writeAll(file, bytes) && file.flush() && file.commit())
         return std::nullopt;
     return file.errorString();
 }
