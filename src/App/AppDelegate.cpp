@@ -1,9 +1,26 @@
 #include "AppDelegate.h"
 
+#include "App/HotkeyManager.h"
+#include "App/MarblequillWindow.h"
+#include "App/PermissionManager.h"
+#include "App/PickerContentLayout.h"
+#include "Managers/ClipboardManager.h"
 #include "Managers/EmojiDataManager.h"
+#include "Managers/InstallLocationChecker.h"
 #include "Managers/RecentEmojisManager.h"
+#include "Managers/TypeManager.h"
+#include "Managers/UpdateManager.h"
+#include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/NotificationCenter.h"
 #include "Search/SearchManager.h"
+#include "Views/CategoryTabBar.h"
+#include "Views/EmojiGridViewController.h"
+#include "Views/EmojiSelectionAction.h"
+#include "Views/SearchBarView.h"
+#include "Views/SkinTonePopoverController.h"
+#include "Views/SkinTonePreferences.h"
+#include "Views/ToastView.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -15,6 +32,7 @@
 namespace {
 
 constexpr int kSearchDebounceMs = 50;
+constexpr double kShowPickerDelaySeconds = 0.5;
 
 QIcon applicationIcon() {
     const QIcon themed = QIcon::fromTheme(QStringLiteral("face-smile"));
@@ -41,24 +59,36 @@ AppDelegate::AppDelegate(CommandLineOptions options, QObject* parent)
 }
 
 AppDelegate::~AppDelegate() {
+    if (categoryTabBar)
+        categoryTabBar->setDelegate(nullptr);
+    if (emojiGridViewController)
+        emojiGridViewController->setDelegate(nullptr);
     delete mainMenu;
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
     Log::line(QStringLiteral("[Marblequill] App launched"));
     setupMainMenu();
+    setupPickerWindow();
+    setupHotkey();
+    setupNotificationObservers();
     loadEmojiManifest();
+    initializeUpdater();
+    InstallLocationChecker::checkInstallLocation();
+    applyLaunchOptions();
 }
 
-void AppDelegate::applicationWillTerminate() {}
+void AppDelegate::applicationWillTerminate() {
+    HotkeyManager::shared().stop();
+}
 
 // Linux desktops have no global application menu: the menu lives on the tray icon.
 void AppDelegate::setupMainMenu() {
     mainMenu = new QMenu();
     mainMenu->addAction(QStringLiteral("About Marblequill"), this, &AppDelegate::showAboutPanel);
     mainMenu->addSeparator();
-    QAction* checkForUpdates = mainMenu->addAction(QStringLiteral("Check for Updates..."));
-    checkForUpdates->setEnabled(false);
+    mainMenu->addAction(QStringLiteral("Check for Updates..."), this,
+                        [] { UpdateManager::shared().checkForUpdates(); });
     mainMenu->addSeparator();
     QAction* quit =
         mainMenu->addAction(QStringLiteral("Quit Marblequill"), qApp, &QCoreApplication::quit);
@@ -74,6 +104,48 @@ void AppDelegate::showAboutPanel() {
     QMessageBox::about(nullptr, QStringLiteral("About Marblequill"),
                        QStringLiteral("<b>Marblequill</b> %1<br>A desktop emoji palette.")
                            .arg(QCoreApplication::applicationVersion()));
+}
+
+void AppDelegate::setupPickerWindow() {
+    pickerWindow = std::make_unique<MarblequillWindow>();
+    QWidget* container = pickerWindow->contentContainerView();
+    if (!container)
+        return;
+    auto* searchBar = new SearchBarView(container);
+    auto* tabBar = new CategoryTabBar(container);
+    tabBar->setDelegate(this);
+    emojiGridViewController = std::make_unique<EmojiGridViewController>();
+    emojiGridViewController->setDelegate(this);
+    new PickerContentLayout(container, searchBar, emojiGridViewController->view(), tabBar);
+    searchBarView = searchBar;
+    categoryTabBar = tabBar;
+    pickerWindow->setSearchField(searchBar->internalSearchField());
+}
+
+void AppDelegate::setupHotkey() {
+    QPointer<AppDelegate> self(this);
+    HotkeyManager::shared().onHotkeyTriggered = [self] {
+        if (self)
+            self->togglePicker();
+    };
+    if (HotkeyManager::shared().start())
+        return;
+    PermissionManager& permissions = PermissionManager::shared();
+    permissions.requestAccessibilityPermission();
+    permissions.onPermissionGranted = [] { HotkeyManager::shared().start(); };
+    permissions.startPollingForPermission();
+}
+
+void AppDelegate::setupNotificationObservers() {
+    NotificationCenter::defaultCenter().addObserver(
+        EmojiGridViewController::emojiSelectedNotification, this,
+        [this](const Notification& notification) { handleEmojiSelected(notification); });
+    QPointer<AppDelegate> self(this);
+    SkinTonePopoverController::shared().onSkinToneSelected = [self](SkinTone tone,
+                                                                    const Emoji& emoji) {
+        if (self)
+            self->handleSkinToneSelected(tone, emoji);
+    };
 }
 
 void AppDelegate::loadEmojiManifest() {
@@ -96,6 +168,122 @@ void AppDelegate::installLoadedManifest() {
     const std::optional<Manifest>& manifest = EmojiDataManager::shared().manifest();
     if (!manifest)
         return;
+    if (emojiGridViewController)
+        emojiGridViewController->reloadData();
+    if (categoryTabBar)
+        categoryTabBar->configure(manifest->categories);
     // Replacing the manager ends the previous one's pending work: it was its only owner.
     searchManager = std::make_unique<SearchManager>(*manifest, kSearchDebounceMs);
+    if (searchBarView)
+        searchBarView->connectTo(*searchManager);
+}
+
+void AppDelegate::initializeUpdater() {
+    UpdateManager::shared();
+    Log::line(
+        QStringLiteral("[Marblequill] %1 updater initialized").arg(UpdateManager::updaterName()));
+}
+
+void AppDelegate::applyLaunchOptions() {
+    if (const std::optional<QString> target = options.targetApp()) {
+        Log::line(QStringLiteral("[Marblequill] Setting target app to: %1").arg(*target));
+        TypeManager::shared().setTargetApp(*target);
+    }
+    if (options.showPicker()) {
+        Log::line(QStringLiteral("[Marblequill] Showing picker due to --show-picker argument"));
+        TypeManager::shared().storeFrontmostApp();
+        QPointer<AppDelegate> self(this);
+        Dispatch::after(kShowPickerDelaySeconds, this, [self] {
+            if (self)
+                self->showPicker();
+        });
+    }
+}
+
+void AppDelegate::togglePicker() {
+    if (!pickerWindow)
+        return;
+    if (pickerWindow->isVisible()) {
+        pickerWindow->dismiss();
+        return;
+    }
+    TypeManager::shared().storeFrontmostApp();
+    resetPickerState();
+    pickerWindow->showAtMouseLocation();
+}
+
+void AppDelegate::showPicker() {
+    resetPickerState();
+    if (pickerWindow)
+        pickerWindow->showAtMouseLocation();
+}
+
+void AppDelegate::resetPickerState() {
+    if (searchBarView)
+        searchBarView->clear();
+    if (emojiGridViewController) {
+        emojiGridViewController->clearSearch();
+        emojiGridViewController->scrollToTop(false);
+    }
+}
+
+void AppDelegate::handleEmojiSelected(const Notification& notification) {
+    const QVariant emojiValue = notification.userInfo.value(QStringLiteral("emoji"));
+    const QVariant actionValue = notification.userInfo.value(QStringLiteral("action"));
+    if (emojiValue.metaType() != QMetaType::fromType<Emoji>() ||
+        actionValue.metaType() != QMetaType::fromType<EmojiSelectionAction>())
+        return;
+    const Emoji emoji = emojiValue.value<Emoji>();
+    RecentEmojisManager::shared().addRecent(emoji.codepoint);
+    const QString text = SkinTonePreferences::shared().applyPreferredSkinTone(emoji);
+    if (actionValue.value<EmojiSelectionAction>() == EmojiSelectionAction::copy) {
+        ClipboardManager::shared().copyToClipboard(text, emoji);
+        showCopiedToast();
+        dismissPickerAfterSelection();
+        return;
+    }
+    typeIntoTarget(text, emoji);
+}
+
+void AppDelegate::handleSkinToneSelected(SkinTone skinTone, const Emoji& emoji) {
+    SkinTonePreferences::shared().setPreferredSkinTone(skinTone);
+    const QString toned = skinTone.apply(emoji.codepoint);
+    const std::optional<QString> text = SkinTone::codepointToChar(toned);
+    if (!text) {
+        Log::line(
+            QStringLiteral("[Marblequill] Failed to convert skin-toned codepoint: %1").arg(toned));
+        return;
+    }
+    RecentEmojisManager::shared().addRecent(emoji.codepoint);
+    typeIntoTarget(*text, emoji);
+}
+
+void AppDelegate::typeIntoTarget(const QString& text, const Emoji& emoji) {
+    QPointer<AppDelegate> self(this);
+    TypeManager::shared().typeCharacter(text, emoji, pickerWindow.get(), [self](bool) {
+        if (self)
+            self->resetPickerState();
+    });
+}
+
+void AppDelegate::showCopiedToast() {
+    if (pickerWindow && pickerWindow->contentContainerView())
+        ToastView::showCopied(pickerWindow->contentContainerView());
+}
+
+void AppDelegate::dismissPickerAfterSelection() {
+    if (pickerWindow)
+        pickerWindow->dismiss();
+    resetPickerState();
+}
+
+void AppDelegate::categoryTabBarDidSelectCategory(CategoryTabBar*, const EmojiCategory& category) {
+    if (emojiGridViewController)
+        emojiGridViewController->scrollToCategory(category, true);
+}
+
+void AppDelegate::emojiGridViewControllerDidScrollToCategory(EmojiGridViewController*,
+                                                             const EmojiCategory& category) {
+    if (categoryTabBar)
+        categoryTabBar->selectCategory(category.id, true);
 }

@@ -2,17 +2,30 @@
 
 #include "CommandLineOptions.h"
 
+#include "Views/CategoryTabBarDelegate.h"
+#include "Views/EmojiGridViewControllerDelegate.h"
+#include "Views/SkinTone.h"
+
 #include <QObject>
 #include <QPointer>
 
 #include <memory>
 
+class CategoryTabBar;
+class EmojiGridViewController;
+class MarblequillWindow;
 class QMenu;
-class SearchManager;
 class QSystemTrayIcon;
+class SearchBarView;
+class SearchManager;
+struct Emoji;
+struct Notification;
 
-// The application's delegate: runs the launch sequence and owns the picker's components.
-class AppDelegate : public QObject {
+// The application's delegate: runs the launch sequence, assembles the picker and carries out
+// what the user chooses in it.
+class AppDelegate : public QObject,
+                    public CategoryTabBarDelegate,
+                    public EmojiGridViewControllerDelegate {
     Q_OBJECT
 public:
     explicit AppDelegate(CommandLineOptions options, QObject* parent = nullptr);
@@ -21,14 +34,40 @@ public:
     void applicationDidFinishLaunching();
     void applicationWillTerminate();
 
+    void showPicker();
+    void togglePicker();
+
+    MarblequillWindow* window() const { return pickerWindow.get(); }
+
+    void categoryTabBarDidSelectCategory(CategoryTabBar* tabBar,
+                                         const EmojiCategory& category) override;
+    void emojiGridViewControllerDidScrollToCategory(EmojiGridViewController* controller,
+                                                    const EmojiCategory& category) override;
+
 private:
     void setupMainMenu();
+    void setupPickerWindow();
+    void setupHotkey();
+    void setupNotificationObservers();
     void loadEmojiManifest();
     void installLoadedManifest();
+    void initializeUpdater();
+    void applyLaunchOptions();
     void showAboutPanel();
+
+    void resetPickerState();
+    void handleEmojiSelected(const Notification& notification);
+    void handleSkinToneSelected(SkinTone skinTone, const Emoji& emoji);
+    void typeIntoTarget(const QString& text, const Emoji& emoji);
+    void showCopiedToast();
+    void dismissPickerAfterSelection();
 
     CommandLineOptions options;
     QMenu* mainMenu = nullptr;
     QSystemTrayIcon* trayIcon = nullptr;
+    std::unique_ptr<MarblequillWindow> pickerWindow;
+    std::unique_ptr<EmojiGridViewController> emojiGridViewController;
+    QPointer<SearchBarView> searchBarView;
+    QPointer<CategoryTabBar> categoryTabBar;
     std::unique_ptr<SearchManager> searchManager;
 };

@@ -2,6 +2,8 @@
 
 #include "Platform/Desktop/EmojiFont.h"
 #include "Platform/Desktop/FontPoints.h"
+#include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/DispatchQueue.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -10,6 +12,10 @@
 
 #include <algorithm>
 #include <cmath>
+
+namespace {
+constexpr qsizetype prerenderBatch = 32;
+} // namespace
 
 EmojiRenderer& EmojiRenderer::shared() {
     static EmojiRenderer renderer;
@@ -21,12 +27,9 @@ std::optional<QImage> EmojiRenderer::renderEmoji(const QString& text, double siz
     if (const auto cached = cache_.constFind(key); cached != cache_.constEnd())
         return *cached;
 
-    const QFont font = fontFor(text, size);
-    const QSizeF measured = measuredSize(font, text);
-    if (measured.isEmpty())
-        return std::nullopt;
-    const QImage image = draw(text, font, measured);
-    cache_.insert(key, image);
+    const std::optional<QImage> image = drawn(text, canvasFor(size));
+    if (image)
+        cache_.insert(key, *image);
     return image;
 }
 
@@ -34,16 +37,67 @@ bool EmojiRenderer::hasCachedImage(const QString& text, double size) const {
     return cache_.contains(cacheKey(text, size));
 }
 
+void EmojiRenderer::prerender(const QStringList& texts, double size) {
+    QStringList missing;
+    for (const QString& text : texts) {
+        const QString key = cacheKey(text, size);
+        if (!cache_.contains(key) && !pending_.contains(key)) {
+            pending_.insert(key);
+            missing.append(text);
+        }
+    }
+    if (!missing.isEmpty())
+        drawInBackground(missing, canvasFor(size), size);
+}
+
+// One batch at a time on the global queue, each scheduling the next: the first sections are
+// ready first, every batch reaches the cache as soon as it is drawn, and the main thread's own
+// drawing meets a single worker rather than a pool's worth.
+void EmojiRenderer::drawInBackground(const QStringList& texts, const Canvas& canvas, double size) {
+    DispatchQueue::global().async([texts, canvas, size] {
+        Drawn images;
+        for (const QString& text : texts.first(std::min(prerenderBatch, texts.size())))
+            images.append({cacheKey(text, size), drawn(text, canvas).value_or(QImage())});
+        Dispatch::mainAsync([images] { shared().store(images); });
+        if (texts.size() > prerenderBatch)
+            drawInBackground(texts.sliced(prerenderBatch), canvas, size);
+    });
+}
+
+void EmojiRenderer::store(const Drawn& images) {
+    for (const auto& [key, image] : images) {
+        pending_.remove(key);
+        if (!image.isNull() && !cache_.contains(key))
+            cache_.insert(key, image);
+    }
+}
+
 QString EmojiRenderer::cacheKey(const QString& text, double size) {
     return text + QLatin1Char('_') + QString::number(static_cast<qint64>(std::trunc(size)));
+}
+
+// Drawn at the primary screen's pixel density, so the image stays sharp at its size in points.
+EmojiRenderer::Canvas EmojiRenderer::canvasFor(double size) {
+    QFont font = QGuiApplication::font();
+    FontPoints::apply(font, size);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return {font, screen ? screen->devicePixelRatio() : 1.0};
+}
+
+std::optional<QImage> EmojiRenderer::drawn(const QString& text, const Canvas& canvas) {
+    const QFont font = fontFor(text, canvas.font);
+    const QSizeF measured = measuredSize(font, text);
+    if (measured.isEmpty())
+        return std::nullopt;
+    return draw(text, font, measured, canvas.pixelRatio);
 }
 
 // Text the emoji font draws on its own is drawn in that font alone: merged with fallback fonts,
 // Qt hands the variation selectors to another font, which splits keycaps and joiner sequences.
 // Other text gets the colour emoji family ahead of the system font, whose monochrome glyphs
 // would otherwise win for many emoji.
-QFont EmojiRenderer::fontFor(const QString& text, double size) {
-    QFont font = QGuiApplication::font();
+QFont EmojiRenderer::fontFor(const QString& text, const QFont& sizedFont) {
+    QFont font = sizedFont;
     const EmojiFont& emojiFont = EmojiFont::shared();
     if (drawsEveryGlyph(emojiFont, text)) {
         font.setFamilies({emojiFont.family()});
@@ -51,7 +105,6 @@ QFont EmojiRenderer::fontFor(const QString& text, double size) {
     } else if (emojiFont.isAvailable()) {
         font.setFamilies({emojiFont.family(), font.family()});
     }
-    FontPoints::apply(font, size);
     return font;
 }
 
@@ -69,10 +122,8 @@ QSizeF EmojiRenderer::measuredSize(const QFont& font, const QString& text) {
     return {std::ceil(natural.width()), std::ceil(natural.height() + metrics.leading())};
 }
 
-// Drawn at the primary screen's pixel density, so the image stays sharp at its size in points.
-QImage EmojiRenderer::draw(const QString& text, const QFont& font, const QSizeF& size) {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const qreal pixelRatio = screen ? screen->devicePixelRatio() : 1.0;
+QImage EmojiRenderer::draw(const QString& text, const QFont& font, const QSizeF& size,
+                           qreal pixelRatio) {
     QImage image((size * pixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(pixelRatio);
     image.fill(Qt::transparent);

@@ -3,8 +3,12 @@
 #include <QFont>
 #include <QHash>
 #include <QImage>
+#include <QList>
+#include <QPair>
+#include <QSet>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -21,14 +25,32 @@ public:
     std::optional<QImage> renderEmoji(const QString& text, double size);
     bool hasCachedImage(const QString& text, double size) const;
 
+    // Draws the texts the cache lacks on a worker thread and adds them to the cache on the main
+    // thread, so that renderEmoji finds them ready: a colour glyph takes about a millisecond to
+    // draw, too long for the paint of a scroll frame that shows a row of new emoji.
+    void prerender(const QStringList& texts, double size);
+
 private:
+    // What drawing takes from the GUI, read on the main thread so that the worker can draw too.
+    struct Canvas {
+        QFont font; // the application font at the size
+        qreal pixelRatio;
+    };
+    using Drawn = QList<QPair<QString, QImage>>; // cache key, image (null: measured empty)
+
     EmojiRenderer() = default;
 
     static QString cacheKey(const QString& text, double size);
-    static QFont fontFor(const QString& text, double size);
+    static Canvas canvasFor(double size);
+    static std::optional<QImage> drawn(const QString& text, const Canvas& canvas);
+    static QFont fontFor(const QString& text, const QFont& sizedFont);
     static bool drawsEveryGlyph(const EmojiFont& font, const QString& text);
     static QSizeF measuredSize(const QFont& font, const QString& text);
-    static QImage draw(const QString& text, const QFont& font, const QSizeF& size);
+    static QImage draw(const QString& text, const QFont& font, const QSizeF& size,
+                       qreal pixelRatio);
+    static void drawInBackground(const QStringList& texts, const Canvas& canvas, double size);
+    void store(const Drawn& images);
 
     QHash<QString, QImage> cache_;
+    QSet<QString> pending_;
 };

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
 QByteArray fixtureManifest() {
@@ -56,8 +58,10 @@ private slots:
                      .match(osLine)
                      .hasMatch(),
                  qPrintable(osLine));
-        verifyOrder(app.lines(), {QStringLiteral("[Marblequill] App launched"), osLine,
-                                  QStringLiteral("[Marblequill] Manifest loaded successfully")});
+        verifyOrder(app.lines(),
+                    {QStringLiteral("[Marblequill] App launched"), osLine,
+                     QStringLiteral("[Marblequill] Marblequill Update Feed updater initialized"),
+                     QStringLiteral("[Marblequill] Manifest loaded successfully")});
         // The loaded catalogue is indexed for search in the background.
         const QString indexLine =
             app.waitForLineStartingWith(QStringLiteral("[SearchManager] Index built: 15 emojis, "));
@@ -69,6 +73,41 @@ private slots:
             qPrintable(indexLine));
         QCOMPARE(server->requestCount(QStringLiteral("/manifest.json")), 1);
         QVERIFY(QFile::exists(app.cacheDirectory() + QStringLiteral("/manifest.json")));
+    }
+
+    void optionsAreAppliedAtTheEndOfTheLaunch_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QStringList>("absent");
+        const QString updater =
+            QStringLiteral("[Marblequill] Marblequill Update Feed updater initialized");
+        const QString showing =
+            QStringLiteral("[Marblequill] Showing picker due to --show-picker argument");
+        QTest::newRow("target app as the last argument")
+            << QStringList{"--target-app"} << QStringList{updater}
+            << QStringList{"[Marblequill] Setting target app to: "};
+        QTest::newRow("target app followed by show picker")
+            << QStringList{"--target-app", "--show-picker"}
+            << QStringList{updater, "[Marblequill] Setting target app to: --show-picker",
+                           "[TypeManager] Warning: Could not find running app with bundle ID: "
+                           "--show-picker",
+                           showing}
+            << QStringList{};
+    }
+
+    void optionsAreAppliedAtTheEndOfTheLaunch() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, expected);
+        QFETCH(QStringList, absent);
+        AppProcess app;
+        app.setBaseUrl(server->baseUrl());
+        QVERIFY(app.start(arguments));
+        QVERIFY(app.waitForLine(QStringLiteral("[Marblequill] Manifest loaded successfully")));
+        verifyOrder(app.lines(), expected);
+        for (const QString& prefix : absent)
+            QVERIFY2(std::ranges::none_of(
+                         app.lines(), [&](const QString& line) { return line.startsWith(prefix); }),
+                     qPrintable(prefix));
     }
 
     void failedLoadIsLoggedWithTheErrorCase() {

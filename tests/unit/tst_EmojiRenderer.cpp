@@ -75,6 +75,25 @@ private slots:
         QCOMPARE(image->deviceIndependentSize(), reference->deviceIndependentSize());
     }
 
+    void prerenderedEmojiAreReadyWhenAsked() {
+        EmojiRenderer& renderer = EmojiRenderer::shared();
+        const QString fox = fromCodePoints({0x1F98A});
+        const QString flag = fromCodePoints({0x1F3F3, 0xFE0F, 0x200D, 0x1F308});
+
+        renderer.prerender({fox, flag, QString()}, 22.0);
+
+        // Drawn on the worker; the cache takes them in on the main thread.
+        QVERIFY(!renderer.hasCachedImage(fox, 22.0));
+        QTRY_VERIFY(renderer.hasCachedImage(fox, 22.0) && renderer.hasCachedImage(flag, 22.0));
+        QVERIFY(!renderer.hasCachedImage(QString(), 22.0));
+        const auto reference = renderer.renderEmoji(fromCodePoints({0x1F600}), 22.0);
+        for (const QString& text : {fox, flag}) {
+            const auto image = renderer.renderEmoji(text, 22.0);
+            QVERIFY(image && hasColouredPixel(*image));
+            QCOMPARE(image->deviceIndependentSize(), reference->deviceIndependentSize());
+        }
+    }
+
     void textTheEmojiFontLacksFallsBackToTheSystemFont() {
         const auto image = EmojiRenderer::shared().renderEmoji(QStringLiteral("a"), 20.0);
         QVERIFY(image);

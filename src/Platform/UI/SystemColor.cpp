@@ -19,3 +19,15 @@ QColor SystemColor::accent(qreal alpha) {
 QColor SystemColor::secondaryLabel() {
     return withAlpha(QGuiApplication::palette().color(QPalette::WindowText), 0.5);
 }
+
+QColor SystemColor::tertiaryLabel() {
+    return withAlpha(QGuiApplication::palette().color(QPalette::WindowText), 0.26);
+}
+
+QColor SystemColor::controlBackground() {
+    return QGuiApplication::palette().color(QPalette::Base);
+}
+
+QColor SystemColor::separator() {
+    return withAlpha(QGuiApplication::palette().color(QPalette::WindowText), 0.1);
+}

@@ -10,4 +10,10 @@ public:
     static QColor accent(qreal alpha = 1.0);
     // Text that is present but not the focus of attention.
     static QColor secondaryLabel();
+    // Fills that stay in the background, such as placeholders.
+    static QColor tertiaryLabel();
+    // The face of a control's content, such as a popover's.
+    static QColor controlBackground();
+    // Hairlines that set areas apart.
+    static QColor separator();
 };

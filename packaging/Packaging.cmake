@@ -1,0 +1,64 @@
+# The installed layout and the Debian package (cpack -G DEB in the build folder).
+#   bin/marblequill, bin/marblequill-dataservice    (their own install rules)
+#   share/marblequill/secrets.txt, marblequill.svg  the resources folder the executable looks in
+#   share/applications/marblequill.desktop          the menu entry
+#   share/icons/hicolor/scalable/apps/marblequill.svg
+#   etc/xdg/autostart/marblequill.desktop           starts the picker at login (/etc for /usr)
+set(MQ_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+install(FILES ${MQ_PACKAGING_DIR}/secrets.txt ${MQ_PACKAGING_DIR}/marblequill.svg
+        DESTINATION share/marblequill)
+install(FILES ${MQ_PACKAGING_DIR}/marblequill.desktop DESTINATION share/applications)
+install(FILES ${MQ_PACKAGING_DIR}/marblequill.svg DESTINATION share/icons/hicolor/scalable/apps)
+
+# Decided when installing, not when configuring: the same build installs into a test prefix
+# (<prefix>/etc/xdg/autostart) and into the package, whose prefix /usr keeps its
+# configuration in /etc. file(INSTALL) adds DESTDIR, which cpack sets.
+install(CODE "set(mq_desktop_file \"${MQ_PACKAGING_DIR}/marblequill.desktop\")")
+install(CODE [[
+    if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+        set(mq_autostart_dir "/etc/xdg/autostart")
+    else()
+        set(mq_autostart_dir "${CMAKE_INSTALL_PREFIX}/etc/xdg/autostart")
+    endif()
+    file(INSTALL DESTINATION "${mq_autostart_dir}" TYPE FILE FILES "${mq_desktop_file}")
+]])
+
+# A quick check of the layout: install into a temporary prefix and start the installed program.
+add_test(NAME installation_layout
+         COMMAND ${MQ_PACKAGING_DIR}/check-install.sh ${CMAKE_BINARY_DIR}
+                 ${PROJECT_SOURCE_DIR}/tests/fixtures/catalog-small)
+set_tests_properties(installation_layout PROPERTIES LABELS e2e TIMEOUT 120)
+
+# The package on a fresh Debian 12 root: about two minutes, root and the Debian mirror needed,
+# so only when asked for.
+option(MQ_CHECK_DEB "register the .deb check on a fresh Debian root (packaging/check-deb.sh)" OFF)
+if(MQ_CHECK_DEB)
+    add_test(NAME package_on_fresh_debian COMMAND ${MQ_PACKAGING_DIR}/check-deb.sh ${CMAKE_BINARY_DIR})
+    set_tests_properties(package_on_fresh_debian
+                         PROPERTIES LABELS package TIMEOUT 900 SKIP_RETURN_CODE 77 RUN_SERIAL ON)
+endif()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME marblequill)
+set(CPACK_PACKAGE_VENDOR Marblequill)
+set(CPACK_PACKAGE_CONTACT "Marblequill <noreply@marblequill.app>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "emoji palette for X11 desktops")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "Ctrl+Super+Space opens a small panel under the pointer: search an emoji by name\n\
+or keyword, pick a skin tone, and it is typed into the application you were using.\n\
+The catalogue comes from an emoji data service over HTTP and is cached on disk.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+# The libraries come from dpkg-shlibdeps. What the binaries only reach at run time is named
+# here: the colour emoji font (found through fontconfig) and the certificates for the HTTPS
+# default service; xdg-open opens the download page and the Applications folder.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-color-emoji, ca-certificates")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+# A user's choice to edit or remove the login entry survives upgrades.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${MQ_PACKAGING_DIR}/conffiles)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+include(CPack)

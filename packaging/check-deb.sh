@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# Shows that the Debian package installs and runs on a fresh Debian 12: builds the .deb, creates
+# a clean minimal root with debootstrap, installs the package there with apt (which pulls in its
+# dependencies from the mirror apt uses here), then starts the installed data service on a small
+# catalogue and the installed picker on an X server, and waits for its launch and catalogue lines.
+#
+#   sudo packaging/check-deb.sh <build folder> [catalogue folder]
+#
+# Needs root (debootstrap, chroot, mounts), debootstrap, Xvfb, and dpkg-dev with file for cpack's
+# dependency list. The mirror is the first Debian one in apt's sources; MQ_DEBIAN_MIRROR
+# overrides it. The X server runs here; the root sees its socket through a bind mount. Takes
+# a few minutes, mostly debootstrap and apt.
+set -euo pipefail
+source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$(cd "${1:?usage: check-deb.sh <build folder> [catalogue folder]}" && pwd)"
+catalog="$(cd "${2:-$source_dir/tests/fixtures/catalog-small}" && pwd)"
+
+[ "$(id -u)" -eq 0 ] || { echo "check-deb: needs root"; exit 77; }
+for tool in debootstrap chroot Xvfb cpack dpkg-shlibdeps file; do
+    command -v "$tool" >/dev/null || { echo "check-deb: $tool is missing"; exit 77; }
+done
+
+work="$(mktemp -d /var/tmp/mq-deb-XXXXXX)"
+root="$work/root"
+pids=()
+mounts=()
+started=$SECONDS
+
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do umount "${mounts[i]}" 2>/dev/null || true; done
+    # Never delete through a mount that is still there.
+    if findmnt -rn -o TARGET | grep -q "^$root"; then
+        echo "check-deb: mounts remain under $root; left $work in place" >&2
+    else
+        rm -rf --one-file-system "$work"
+    fi
+}
+trap cleanup EXIT
+
+phase() { printf '[%4ds] %s\n' $((SECONDS - started)) "$*"; }
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+mount_in_root() { # <mount arguments...> <target inside the root>
+    local target="$root${*: -1}"
+    mkdir -p "$target"
+    mount "${@:1:$#-1}" "$target"
+    mounts+=("$target")
+}
+debian_mirror() {
+    if [ -n "${MQ_DEBIAN_MIRROR:-}" ]; then
+        echo "$MQ_DEBIAN_MIRROR"
+        return
+    fi
+    local sources
+    sources="$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list \
+        /etc/apt/sources.list.d/*.sources 2>/dev/null || true)"
+    grep -oE '^(URIs:[[:space:]]*|deb[[:space:]]+)[^[:space:][]+' <<<"$sources" |
+        awk '{print $NF}' | grep -E '/debian/?$' | sed -n 1p || true
+}
+free_display() {
+    for n in $(seq 90 250); do
+        if [ ! -e "/tmp/.X${n}-lock" ] && [ ! -e "/tmp/.X11-unix/X${n}" ]; then
+            echo "$n"
+            return
+        fi
+    done
+}
+wait_for_line() { # <file> <line> <seconds>
+    for _ in $(seq $(($3 * 10))); do
+        grep -qxF "$2" "$1" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+phase "building the package"
+rm -f "$build"/marblequill_*.deb
+(cd "$build" && cpack -G DEB >"$work/cpack.log" 2>&1) || fail "cpack: $(tail -n 20 "$work/cpack.log")"
+deb="$(ls "$build"/marblequill_*.deb)"
+dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/^ */  depends: /'
+
+mirror="$(debian_mirror)"
+[ -n "$mirror" ] || fail "no Debian mirror in apt's sources; set MQ_DEBIAN_MIRROR"
+phase "debootstrap --variant=minbase bookworm from $mirror"
+debootstrap --variant=minbase bookworm "$root" "$mirror" >"$work/debootstrap.log" 2>&1 ||
+    fail "debootstrap: $(tail -n 20 "$work/debootstrap.log")"
+
+mount_in_root -t proc proc /proc
+cp "$deb" "$root/tmp/marblequill.deb"
+cp -r "$catalog" "$root/tmp/catalog"
+
+phase "apt-get install ./marblequill.deb in the clean root"
+{
+    chroot "$root" apt-get update &&
+        chroot "$root" env DEBIAN_FRONTEND=noninteractive \
+            apt-get install -y --no-install-recommends /tmp/marblequill.deb
+} >"$work/apt.log" 2>&1 || fail "apt-get: $(tail -n 30 "$work/apt.log")"
+grep -E '^(Setting up|Unpacking) ' "$work/apt.log" | wc -l | sed 's/^/  packages set up: /'
+[ -f "$root/etc/xdg/autostart/marblequill.desktop" ] || fail "no autostart entry installed"
+
+phase "starting the installed data service and picker on Xvfb"
+display="$(free_display)"
+[ -n "$display" ] || fail "no free X display"
+Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do
+    [ -e "/tmp/.X11-unix/X$display" ] && break
+    sleep 0.05
+done
+[ -e "/tmp/.X11-unix/X$display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+mount_in_root --bind /tmp/.X11-unix /tmp/.X11-unix
+
+chroot "$root" /usr/bin/marblequill-dataservice --root /tmp/catalog --port 0 \
+    >"$work/service.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do
+    grep -q '^Listening on ' "$work/service.log" && break
+    sleep 0.1
+done
+base_url="$(sed -n 's/^Listening on //p' "$work/service.log")"
+[ -n "$base_url" ] || fail "the data service did not start: $(cat "$work/service.log")"
+# The check never leaves this machine: the installed picker is pointed at the local service.
+printf 'PRODUCTION_BASE_URL=%s\n' "$base_url" >"$root/usr/share/marblequill/secrets.txt"
+
+mkdir -p "$root/tmp/home" "$root/tmp/runtime"
+chmod 700 "$root/tmp/runtime"
+chroot "$root" /usr/bin/env -i HOME=/tmp/home XDG_RUNTIME_DIR=/tmp/runtime DISPLAY=":$display" \
+    QT_QPA_PLATFORM=xcb /usr/bin/marblequill >"$work/app.log" 2>&1 &
+pids+=($!)
+wait_for_line "$work/app.log" "[Marblequill] Manifest loaded successfully" 30 ||
+    fail "no catalogue line: $(cat "$work/app.log")"
+grep -qxF "[Marblequill] App launched" "$work/app.log" || fail "no launch line: $(cat "$work/app.log")"
+sed 's/^/  marblequill: /' "$work/app.log"
+phase "the package installs and runs on a fresh Debian 12"

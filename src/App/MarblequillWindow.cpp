@@ -1,0 +1,287 @@
+#include "MarblequillWindow.h"
+
+#include "App/CommandLineOptions.h"
+#include "Platform/Desktop/DesktopPlatform.h"
+#include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/Log.h"
+#include "Platform/Input/InputPlatform.h"
+#include "Platform/Input/VirtualKey.h"
+
+#include <QBitmap>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace {
+
+// The panel's top edge sits this far below the pointer.
+constexpr int kPointerGap = 10;
+// The panel keeps this far inside the screen's visible frame.
+constexpr int kScreenInset = 8;
+// How much of the desktop shows through the panel when a compositor blends it.
+constexpr double kTranslucentAlpha = 0.88;
+
+// A point on a rectangle's right or bottom edge lies outside it, on the next screen.
+const Screen* screenContaining(const QPoint& point, const std::vector<Screen>& screens) {
+    for (const Screen& screen : screens) {
+        if (screen.frame().contains(point))
+            return &screen;
+    }
+    return screens.empty() ? nullptr : &screens.front();
+}
+
+// The left and top edges win when the panel is larger than the visible frame.
+QPoint clampToScreen(const QPoint& proposed, const QSize& windowSize, const Screen& screen) {
+    const QRect visible = screen.visibleFrame();
+    const int right = visible.x() + visible.width();
+    const int bottom = visible.y() + visible.height();
+    return {std::max(visible.x() + kScreenInset,
+                     std::min(proposed.x(), right - windowSize.width() - kScreenInset)),
+            std::max(visible.y() + kScreenInset,
+                     std::min(proposed.y(), bottom - windowSize.height() - kScreenInset))};
+}
+
+QPainterPath roundedOutline(const QRectF& bounds) {
+    QPainterPath path;
+    path.addRoundedRect(bounds, MarblequillWindow::cornerRadius, MarblequillWindow::cornerRadius);
+    return path;
+}
+
+QRegion roundedRegion(const QSize& size) {
+    QBitmap bitmap(size);
+    bitmap.fill(Qt::color0);
+    QPainter painter(&bitmap);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::color1);
+    painter.drawPath(roundedOutline(QRectF(QPointF(0, 0), size)));
+    return QRegion(bitmap);
+}
+
+bool isMouseDown(const QEvent& event) {
+    if (event.type() != QEvent::MouseButtonPress)
+        return false;
+    const Qt::MouseButton button = static_cast<const QMouseEvent&>(event).button();
+    return button == Qt::LeftButton || button == Qt::RightButton;
+}
+
+} // namespace
+
+MarblequillWindow::MarblequillWindow()
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                           Qt::X11BypassWindowManagerHint)
+    , contentContainer(new QWidget(this)) {
+    configureWindow();
+    configureVisualEffects();
+}
+
+MarblequillWindow::~MarblequillWindow() {
+    removeEventMonitors();
+}
+
+void MarblequillWindow::configureWindow() {
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    // Chosen before the native window exists, so that it gets a visual with an alpha channel.
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFixedSize(panelSize);
+    contentContainer->setGeometry(rect());
+    winId();
+    windowHandle()->installEventFilter(this);
+}
+
+// Compositing may start or stop while the picker runs, so this is decided again at each show.
+void MarblequillWindow::configureVisualEffects() {
+    composited = DesktopPlatform::current().compositor().isActive();
+    if (composited)
+        clearMask();
+    else
+        setMask(roundedRegion(size()));
+    update();
+}
+
+QPoint MarblequillWindow::calculateWindowPosition() const {
+    return calculateWindowPosition(Screen::mouseLocation(), Screen::screens(), size());
+}
+
+QPoint MarblequillWindow::calculateWindowPosition(const QPoint& mouseLocation,
+                                                  const std::vector<Screen>& screens,
+                                                  const QSize& windowSize) {
+    const Screen* screen = screenContaining(mouseLocation, screens);
+    if (!screen)
+        return {0, 0};
+    const QPoint proposed(mouseLocation.x() - windowSize.width() / 2,
+                          mouseLocation.y() + kPointerGap);
+    return clampToScreen(proposed, windowSize, *screen);
+}
+
+void MarblequillWindow::showAtMouseLocation() {
+    move(calculateWindowPosition());
+    makeKeyAndOrderFront();
+    installEventMonitors();
+    startKeyEventInterception();
+    // Without the interceptor, keys reach the picker only while it has the focus.
+    if (!interceptor.isActive())
+        makeKeyWindow();
+    if (searchFieldLink)
+        searchFieldLink->setFocus(Qt::OtherFocusReason);
+}
+
+void MarblequillWindow::makeKeyAndOrderFront() {
+    configureVisualEffects();
+    show();
+    // Nobody stacks an unmanaged window but its owner.
+    raise();
+    installEventMonitors();
+}
+
+void MarblequillWindow::dismiss() {
+    interceptor.stop();
+    removeEventMonitors();
+    orderOut();
+}
+
+void MarblequillWindow::orderOut() {
+    const bool hadFocus = isKeyWindow();
+    hide();
+    if (hadFocus)
+        returnKeyboardFocus();
+    focusReturnTarget.reset();
+}
+
+void MarblequillWindow::makeKeyWindow() {
+    if (isKeyWindow())
+        return;
+    Workspace& workspace = DesktopPlatform::current().workspace();
+    const std::optional<RunningApplication> frontmost = workspace.frontmostApplication();
+    if (frontmost && frontmost->bundleIdentifier() != workspace.ownBundleIdentifier())
+        focusReturnTarget = frontmost;
+    activateWindow();
+}
+
+bool MarblequillWindow::isKeyWindow() const {
+    return isActiveWindow();
+}
+
+// Hiding a focused unmanaged window drops the focus to the root window. Some window managers
+// then refocus a window of their choice (openbox does); without one, nobody would.
+void MarblequillWindow::returnKeyboardFocus() {
+    if (focusReturnTarget)
+        DesktopPlatform::current().workspace().activate(*focusReturnTarget,
+                                                        Workspace::ActivateIgnoringOtherApps);
+}
+
+void MarblequillWindow::removeEventMonitors() {
+    for (std::optional<EventMonitor::Token>* monitor :
+         {&localMonitor, &globalMonitor, &globalKeyMonitor}) {
+        if (*monitor)
+            eventMonitor().removeMonitor(**monitor);
+        monitor->reset();
+    }
+}
+
+void MarblequillWindow::installEventMonitors() {
+    removeEventMonitors();
+    QPointer<MarblequillWindow> self(this);
+    localMonitor = eventMonitor().addLocal(
+        InputEventMask::keyDown, [self](const InputEvent& event) -> std::optional<InputEvent> {
+            return self ? self->handleLocalKeyDown(event) : event;
+        });
+    globalMonitor = eventMonitor().addGlobal(
+        InputEventMask::leftMouseDown | InputEventMask::rightMouseDown, [self](const InputEvent&) {
+            if (self)
+                self->handleGlobalMouseDown();
+        });
+    globalKeyMonitor =
+        eventMonitor().addGlobal(InputEventMask::keyDown, [self](const InputEvent& event) {
+            if (self)
+                self->handleGlobalKeyDown(event);
+        });
+}
+
+void MarblequillWindow::startKeyEventInterception() {
+    if (CommandLineOptions(QCoreApplication::arguments()).disableEventTap()) {
+        Log::line(QStringLiteral(
+            "[Marblequill] Skipping CGEventTap due to --disable-event-tap argument"));
+        return;
+    }
+    QPointer<MarblequillWindow> self(this);
+    interceptor.onSpecialKey = [self](quint16 keyCode, quint64 flags) {
+        if (self)
+            self->handleSpecialKey(keyCode, flags);
+    };
+    interceptor.start();
+}
+
+// A click elsewhere closes the panel; the click itself still reaches its window.
+void MarblequillWindow::handleGlobalMouseDown() {
+    if (isVisible() && !frameGeometry().contains(Screen::mouseLocation()))
+        dismiss();
+}
+
+std::optional<InputEvent> MarblequillWindow::handleLocalKeyDown(const InputEvent& event) {
+    if (!isVisible())
+        return event;
+    if (event.keyCode == VirtualKey::Escape) {
+        dismiss();
+        return std::nullopt;
+    }
+    return event;
+}
+
+// Keys sent to other applications cannot be taken from them; the picker only follows them.
+void MarblequillWindow::handleGlobalKeyDown(const InputEvent& event) {
+    if (!isVisible() || event.keyCode != VirtualKey::Escape)
+        return;
+    QPointer<MarblequillWindow> self(this);
+    Dispatch::mainAsync([self] {
+        if (self)
+            self->dismiss();
+    });
+}
+
+void MarblequillWindow::handleSpecialKey(quint16 keyCode, quint64) {
+    if (keyCode == VirtualKey::Escape)
+        dismiss();
+}
+
+EventMonitor& MarblequillWindow::eventMonitor() {
+    return InputPlatform::current().eventMonitor();
+}
+
+// A click anywhere in the panel gives it the keyboard focus, as typing into its field needs.
+bool MarblequillWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && isMouseDown(*event))
+        makeKeyWindow();
+    return QWidget::eventFilter(watched, event);
+}
+
+void MarblequillWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor background = palette().color(QPalette::Window);
+    if (composited)
+        background.setAlphaF(kTranslucentAlpha);
+    QColor edge = palette().color(QPalette::Mid);
+    edge.setAlphaF(0.5);
+    painter.setPen(QPen(edge, 1));
+    painter.setBrush(background);
+    painter.drawPath(roundedOutline(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5)));
+}
+
+// Dragging the background moves the panel; nothing else would, since no window manager
+// handles it.
+void MarblequillWindow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        dragOffset = event->globalPosition().toPoint() - pos();
+    QWidget::mousePressEvent(event);
+}
+
+void MarblequillWindow::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() & Qt::LeftButton)
+        move(event->globalPosition().toPoint() - dragOffset);
+    QWidget::mouseMoveEvent(event);
+}

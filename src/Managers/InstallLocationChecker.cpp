@@ -1,0 +1,92 @@
+#include "InstallLocationChecker.h"
+
+#include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/statvfs.h>
+
+namespace {
+
+constexpr int openFolderButton = 0;
+
+// An AppImage runs its executable from a read-only mount of itself: the file to move is the
+// image, which its runtime names in APPIMAGE.
+QString applicationFilePath() {
+    const QString appImage = qEnvironmentVariable("APPIMAGE");
+    return appImage.isEmpty() ? QCoreApplication::applicationFilePath() : appImage;
+}
+
+} // namespace
+
+InstallLocationChecker::Environment InstallLocationChecker::Environment::production() {
+    return Environment{
+        .isLocationReadOnly =
+            [] { return isOnReadOnlyFileSystem(QCoreApplication::applicationFilePath()); },
+        .runAlert = modalAlertRunner(),
+        .openURL = &QDesktopServices::openUrl,
+        .applicationsFolder = QDir::homePath() + QStringLiteral("/Applications"),
+        .applicationFileName = QFileInfo(applicationFilePath()).fileName(),
+    };
+}
+
+void InstallLocationChecker::checkInstallLocation() {
+    checkInstallLocation(Environment::production());
+}
+
+void InstallLocationChecker::checkInstallLocation(const Environment& environment) {
+    if (UserDefaults::standard().object(alertShownKey()).toBool())
+        return;
+    // An unknown answer counts as writable: the check runs again at the next launch.
+    if (!environment.isLocationReadOnly().value_or(false))
+        return;
+    // Stored first: quitting while the alert is open must not bring it back.
+    UserDefaults::standard().set(alertShownKey(), true);
+    showMoveToApplicationsAlert(environment);
+}
+
+void InstallLocationChecker::showMoveToApplicationsAlert(const Environment& environment) {
+    if (environment.runAlert(moveToApplicationsAlert(environment.applicationFileName)) ==
+        openFolderButton)
+        openApplicationsFolder(environment);
+}
+
+std::optional<bool> InstallLocationChecker::isOnReadOnlyFileSystem(const QString& path) {
+    struct statvfs info {};
+    if (statvfs(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return (info.f_flag & ST_RDONLY) != 0;
+}
+
+// The file name stands after the first line, where the alert never takes it for markup.
+Alert InstallLocationChecker::moveToApplicationsAlert(const QString& applicationFileName) {
+    Alert alert;
+    alert.setAlertStyle(Alert::Style::Informational);
+    alert.setMessageText(QStringLiteral("Move to Applications Folder?"));
+    alert.setInformativeText(
+        QStringLiteral("Marblequill is running from a read-only location (like a disk image). "
+                       "For automatic updates to work, please move the app to your "
+                       "~/Applications folder.\n\nTo do this:\n1. Quit Marblequill\n2. Drag %1 "
+                       "to your ~/Applications folder\n3. Relaunch from ~/Applications")
+            .arg(applicationFileName));
+    alert.addButton(QStringLiteral("Open Applications Folder"));
+    alert.addButton(QStringLiteral("Later"));
+    return alert;
+}
+
+// The folder is the user's own, so it may not exist yet.
+void InstallLocationChecker::openApplicationsFolder(const Environment& environment) {
+    if (!QDir().mkpath(environment.applicationsFolder)) {
+        Log::line(QStringLiteral("InstallLocationChecker: Failed to create ") +
+                  environment.applicationsFolder);
+        return;
+    }
+    if (!environment.openURL(QUrl::fromLocalFile(environment.applicationsFolder)))
+        Log::line(QStringLiteral("InstallLocationChecker: No file manager opened ") +
+                  environment.applicationsFolder);
+}

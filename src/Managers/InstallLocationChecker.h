@@ -1,0 +1,43 @@
+#pragma once
+
+#include "AlertRunner.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+// Warns once per user when the application runs from a file system mounted read-only (a
+// mounted AppImage, read-only media), where it cannot be updated, and offers to open
+// ~/Applications. Main thread only; the alert is modal.
+class InstallLocationChecker {
+public:
+    struct Environment {
+        // Whether the file system holding the application is read-only; absent when unknown.
+        std::function<std::optional<bool>()> isLocationReadOnly;
+        AlertRunner runAlert;
+        // Opens a folder in the desktop's file manager.
+        std::function<bool(const QUrl& folder)> openURL;
+        QString applicationsFolder;
+        // The file the user would move: the AppImage, or else the executable.
+        QString applicationFileName;
+
+        static Environment production();
+    };
+
+    // The preference that records that the alert has been shown.
+    static QString alertShownKey() { return QStringLiteral("hasShownInstallLocationAlert"); }
+
+    static void checkInstallLocation();
+    static void checkInstallLocation(const Environment& environment);
+    static void showMoveToApplicationsAlert(const Environment& environment);
+
+    // The read-only flag of the file system mounted where `path` lives; absent when `path`
+    // cannot be looked at.
+    static std::optional<bool> isOnReadOnlyFileSystem(const QString& path);
+
+private:
+    static Alert moveToApplicationsAlert(const QString& applicationFileName);
+    static void openApplicationsFolder(const Environment& environment);
+};

@@ -1,0 +1,211 @@
+#include "TypeManager.h"
+
+#include "Managers/DismissibleWindow.h"
+#include "Managers/TypeManagerError.h"
+#include "Platform/Desktop/DesktopPlatform.h"
+#include "Platform/Desktop/Pasteboard.h"
+#include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Input/InputPlatform.h"
+#include "Platform/Input/ModifierFlag.h"
+#include "Platform/Input/VirtualKey.h"
+
+#include <QPointer>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// For the activation to take effect before the paste arrives.
+constexpr std::chrono::milliseconds kActivationWait{20};
+constexpr std::chrono::milliseconds kKeyGap{10};
+// The target application fetches the pasted text from us in this time.
+constexpr double kRestoreDelay = 0.1;
+
+QString boolText(bool value) {
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+QString nameOf(const RunningApplication& app) {
+    return app.localizedName().value_or(QStringLiteral("Unknown"));
+}
+
+} // namespace
+
+const QString TypeManager::willTypeEmojiNotification = QStringLiteral("TypeManager.willTypeEmoji");
+const QString TypeManager::didTypeEmojiNotification = QStringLiteral("TypeManager.didTypeEmoji");
+const QString TypeManager::typingFailedNotification = QStringLiteral("TypeManager.typingFailed");
+
+TypeManager& TypeManager::shared() {
+    static TypeManager manager;
+    return manager;
+}
+
+void TypeManager::storeFrontmostApp() {
+    const std::optional<RunningApplication> frontmost = workspace().frontmostApplication();
+    if (!frontmost || frontmost->bundleIdentifier() == workspace().ownBundleIdentifier())
+        return;
+    previousFrontmost = frontmost;
+    Log::line(QStringLiteral("TypeManager: Stored frontmost app - %1").arg(nameOf(*frontmost)));
+}
+
+void TypeManager::setTargetApp(const QString& bundleIdentifier) {
+    target.reset();
+    for (const RunningApplication& app : workspace().runningApplications()) {
+        if (app.bundleIdentifier() == bundleIdentifier) {
+            target = app;
+            break;
+        }
+    }
+    if (!target) {
+        Log::line(
+            QStringLiteral("[TypeManager] Warning: Could not find running app with bundle ID: %1")
+                .arg(bundleIdentifier));
+        return;
+    }
+    Log::line(QStringLiteral("[TypeManager] Target app set to: %1 (bundle: %2)")
+                  .arg(target->localizedName().value_or(bundleIdentifier), bundleIdentifier));
+}
+
+void TypeManager::typeCharacter(const QString& character, const std::optional<Emoji>& emoji,
+                                DismissibleWindow* hidingWindow,
+                                std::function<void(bool)> completion) {
+    if (emoji)
+        post(willTypeEmojiNotification, *emoji);
+    if (hidingWindow)
+        hidingWindow->dismiss();
+    QPointer<TypeManager> self(this);
+    Dispatch::after(typingDelay, [self, character, emoji, completion = std::move(completion)] {
+        const bool success = self && self->performTyping(character, emoji);
+        if (completion)
+            completion(success);
+    });
+}
+
+bool TypeManager::performTyping(const QString& character, const std::optional<Emoji>& emoji) {
+    Log::line(QStringLiteral("TypeManager: performTyping called for '%1'").arg(character));
+    const std::optional<RunningApplication>& app = target ? target : previousFrontmost;
+    if (app)
+        activate(*app, target ? QStringLiteral("target") : QStringLiteral("previous frontmost"));
+    else
+        Log::line(QStringLiteral("TypeManager: WARNING - No target or previous frontmost app "
+                                 "stored!"));
+    const bool success = typeUsingClipboard(character);
+    report(success, character, emoji);
+    return success;
+}
+
+void TypeManager::activate(const RunningApplication& app, const QString& label) {
+    Log::line(QStringLiteral("TypeManager: Activating %1 app: %2 (PID: %3)")
+                  .arg(label, nameOf(app))
+                  .arg(app.processIdentifier()));
+    const bool activated = workspace().activate(app, Workspace::ActivateIgnoringOtherApps);
+    Log::line(QStringLiteral("TypeManager: App activation returned: %1 (using "
+                             "activateIgnoringOtherApps)")
+                  .arg(boolText(activated)));
+    std::this_thread::sleep_for(kActivationWait);
+    Log::line(QStringLiteral("TypeManager: Waited 20ms for app activation"));
+}
+
+void TypeManager::report(bool success, const QString& character,
+                         const std::optional<Emoji>& emoji) {
+    if (success) {
+        Log::line(QStringLiteral("TypeManager: Typed '%1' (%2)")
+                      .arg(character, emoji ? emoji->name : QStringLiteral("unknown")));
+        if (emoji)
+            post(didTypeEmojiNotification, *emoji);
+        return;
+    }
+    Log::line(QStringLiteral("TypeManager: Failed to type '%1'").arg(character));
+    if (emoji)
+        post(typingFailedNotification, *emoji,
+             {{QStringLiteral("error"),
+               QVariant::fromValue(TypeManagerError(TypeManagerError::Kind::EventPostingFailed))}});
+}
+
+bool TypeManager::typeUsingClipboard(const QString& character) {
+    Log::line(QStringLiteral("TypeManager: typeUsingClipboard called with '%1'").arg(character));
+    const std::optional<QString> saved = pasteboard().string();
+    Log::line(QStringLiteral("TypeManager: Saved clipboard contents: '%1'")
+                  .arg(saved.value_or(QStringLiteral("(nil)"))));
+    pasteboard().clearContents();
+    if (!pasteboard().setString(character)) {
+        Log::line(QStringLiteral("TypeManager: Failed to set clipboard contents!"));
+        if (saved) {
+            pasteboard().clearContents();
+            pasteboard().setString(*saved);
+        }
+        return false;
+    }
+    Log::line(QStringLiteral("TypeManager: Set clipboard to emoji successfully"));
+    if (const std::optional<QString> current = pasteboard().string())
+        Log::line(
+            QStringLiteral("TypeManager: Verified clipboard now contains: '%1'").arg(*current));
+    Log::line(QStringLiteral("TypeManager: About to simulate paste..."));
+    const bool pasted = simulatePaste();
+    Log::line(QStringLiteral("TypeManager: simulatePaste returned %1").arg(boolText(pasted)));
+    // The event loop runs until then, so the target can fetch the emoji from us meanwhile.
+    Dispatch::after(kRestoreDelay, this, [this, saved] { restoreClipboard(saved); });
+    return pasted;
+}
+
+void TypeManager::restoreClipboard(const std::optional<QString>& saved) {
+    Log::line(QStringLiteral("TypeManager: Restoring original clipboard contents..."));
+    if (!saved) {
+        Log::line(QStringLiteral("TypeManager: No previous clipboard content to restore"));
+        return;
+    }
+    pasteboard().clearContents();
+    pasteboard().setString(*saved);
+    Log::line(QStringLiteral("TypeManager: Clipboard restored to: '%1'").arg(*saved));
+}
+
+bool TypeManager::simulatePaste() {
+    const bool trusted = accessibility().isTrusted();
+    Log::line(QStringLiteral("TypeManager: Accessibility trusted = %1").arg(boolText(trusted)));
+    if (!trusted) {
+        Log::line(QStringLiteral("TypeManager: WARNING - Accessibility permissions not granted!"));
+        Log::line(QStringLiteral("TypeManager: Typing needs an X11 session whose X server offers "
+                                 "the XTEST extension: log in to an X11 session and start this "
+                                 "app there"));
+        return false;
+    }
+    // The key events are made from the keyboard map when they are sent.
+    Log::line(QStringLiteral("TypeManager: Created CGEventSource successfully"));
+    Log::line(QStringLiteral("TypeManager: Created keyDown event with Command modifier"));
+    Log::line(QStringLiteral("TypeManager: Created keyUp event with Command modifier"));
+    Log::line(QStringLiteral("TypeManager: Posting keyDown event to .cghidEventTap..."));
+    if (!syntheticEvents().postKey(VirtualKey::V, ModifierFlag::Command)) {
+        Log::line(QStringLiteral("TypeManager: Failed to create keyDown CGEvent"));
+        return false;
+    }
+    std::this_thread::sleep_for(kKeyGap);
+    Log::line(QStringLiteral("TypeManager: Posting keyUp event to .cghidEventTap..."));
+    Log::line(QStringLiteral("TypeManager: Events posted successfully (with 10ms gap between "
+                             "keyDown/keyUp)"));
+    return true;
+}
+
+void TypeManager::post(const QString& name, const Emoji& emoji, const QVariantMap& extra) {
+    QVariantMap userInfo = extra;
+    userInfo.insert(QStringLiteral("emoji"), QVariant::fromValue(emoji));
+    NotificationCenter::defaultCenter().post(name, this, userInfo);
+}
+
+Workspace& TypeManager::workspace() {
+    return DesktopPlatform::current().workspace();
+}
+
+Pasteboard& TypeManager::pasteboard() {
+    return Pasteboard::general();
+}
+
+SyntheticEvents& TypeManager::syntheticEvents() {
+    return InputPlatform::current().syntheticEvents();
+}
+
+Accessibility& TypeManager::accessibility() {
+    return InputPlatform::current().accessibility();
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "Models/Emoji.h"
+#include "Platform/Desktop/RunningApplication.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+#include <optional>
+
+class Accessibility;
+class DismissibleWindow;
+class Pasteboard;
+class SyntheticEvents;
+class Workspace;
+
+// Types an emoji into the application the user was working in: hides the picker, brings that
+// application back to the front, pastes the emoji through the clipboard with a synthetic
+// Command-V (Ctrl+V) and then puts the clipboard's earlier plain text back.
+class TypeManager : public QObject {
+    Q_OBJECT
+public:
+    static const QString willTypeEmojiNotification;
+    static const QString didTypeEmojiNotification;
+    static const QString typingFailedNotification;
+
+    static TypeManager& shared();
+
+    // Remembers the frontmost application, unless it is this one.
+    void storeFrontmostApp();
+    // Fixes the target to the first running application with this bundle identifier; a failed
+    // lookup clears an earlier target.
+    void setTargetApp(const QString& bundleIdentifier);
+    // Returns at once. The completion runs later on the main thread, exactly once, with true
+    // when the paste was posted.
+    void typeCharacter(const QString& character, const std::optional<Emoji>& emoji = std::nullopt,
+                       DismissibleWindow* hidingWindow = nullptr,
+                       std::function<void(bool)> completion = {});
+
+    std::optional<RunningApplication> previousFrontmostApp() const { return previousFrontmost; }
+    std::optional<RunningApplication> targetApp() const { return target; }
+
+    TypeManager(const TypeManager&) = delete;
+    TypeManager& operator=(const TypeManager&) = delete;
+
+private:
+    TypeManager() = default;
+
+    bool performTyping(const QString& character, const std::optional<Emoji>& emoji);
+    void activate(const RunningApplication& app, const QString& label);
+    void report(bool success, const QString& character, const std::optional<Emoji>& emoji);
+    bool typeUsingClipboard(const QString& character);
+    void restoreClipboard(const std::optional<QString>& saved);
+    bool simulatePaste();
+    void post(const QString& name, const Emoji& emoji, const QVariantMap& extra = {});
+
+    // The platform services installed at start-up, looked up at each use.
+    static Workspace& workspace();
+    static Pasteboard& pasteboard();
+    static SyntheticEvents& syntheticEvents();
+    static Accessibility& accessibility();
+
+    std::optional<RunningApplication> previousFrontmost;
+    std::optional<RunningApplication> target;
+    // Between hiding the picker and typing: long enough for its window to be gone.
+    const double typingDelay = 0.05;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Platform/Desktop/Compositor.h"
+#include "Platform/Desktop/Workspace.h"
+
+#include <memory>
+
+// The desktop services of one windowing system, chosen once at start-up and installed for the
+// whole process.
+class DesktopPlatform {
+public:
+    struct Services {
+        std::shared_ptr<Workspace> workspace;
+        std::shared_ptr<Compositor> compositor;
+    };
+
+    explicit DesktopPlatform(Services services);
+    // Test implementations of every service: an empty workspace, no compositing.
+    static std::unique_ptr<DesktopPlatform> createForTesting();
+
+    Workspace& workspace() { return *services.workspace; }
+    Compositor& compositor() { return *services.compositor; }
+    // The services this platform was made with, for tests that drive the test implementations.
+    const Services& backends() const { return services; }
+
+    // Main thread only, with the application object in place: install before the first use.
+    // The platform goes with the application object.
+    static void install(std::unique_ptr<DesktopPlatform> platform);
+    // The installed platform; without one, the test implementations.
+    static DesktopPlatform& current();
+
+private:
+    Services services;
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+// Whether this process may watch the keyboard of the session and type into other
+// applications.
+class Accessibility {
+public:
+    virtual ~Accessibility() = default;
+
+    virtual bool isTrusted() const = 0;
+    // Asks for the permission; where it cannot be granted, tells the user what is needed.
+    virtual void requestTrust() = 0;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "Platform/Input/EventTapScope.h"
+
+#include <vector>
+
+class EventTapChain;
+
+// What a windowing system offers the tap chain: it watches the key presses of a set of scopes,
+// asks the chain about each one and carries out the answer.
+class EventTapBackend {
+public:
+    virtual ~EventTapBackend() = default;
+
+    // False when the system grants no taps (no display, no keyboard access).
+    virtual bool isAvailable() const = 0;
+    // The chain to ask about each press and to tell when watching stops for good.
+    virtual void attach(EventTapChain& chain) = 0;
+    // From now on watch exactly these scopes: the union of what the enabled taps need.
+    virtual void watch(const std::vector<EventTapScope>& scopes) = 0;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Platform/Input/Accessibility.h"
+
+// Trust that tests grant and withdraw; counts the requests made.
+class TestAccessibility : public Accessibility {
+public:
+    bool isTrusted() const override { return trusted; }
+    void requestTrust() override { ++requests; }
+
+    void setTrusted(bool isTrusted) { trusted = isTrusted; }
+    int trustRequests() const { return requests; }
+
+private:
+    bool trusted = false;
+    int requests = 0;
+};

@@ -1,0 +1,8 @@
+#include "TestSyntheticEvents.h"
+
+bool TestSyntheticEvents::postKey(quint16 keyCode, quint64 modifierFlags) {
+    if (!available)
+        return false;
+    posted.push_back({keyCode, modifierFlags});
+    return true;
+}

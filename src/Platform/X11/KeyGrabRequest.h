@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+#include <set>
+
+// The passive grabs one key code needs: on every modifier combination, or on some.
+struct KeyGrabRequest {
+    bool anyModifier = false;
+    // With anyModifier: the modifiers the keyboard has. Where another client holds some
+    // combination, every combination of these is taken one by one instead.
+    uint16_t keyboardModifiers = 0;
+    std::set<uint16_t> modifiers;
+
+    bool operator==(const KeyGrabRequest&) const = default;
+};

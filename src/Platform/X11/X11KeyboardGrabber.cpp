@@ -1,0 +1,93 @@
+#include "X11KeyboardGrabber.h"
+
+#include "Platform/Input/EventTapChain.h"
+
+#include <algorithm>
+
+X11KeyboardGrabber::X11KeyboardGrabber(std::shared_ptr<X11Connection> connection,
+                                       std::shared_ptr<X11Keyboard> keyboard)
+    : connection(connection)
+    , keyboard(std::move(keyboard))
+    , grabs(connection) {
+    eventSubscription =
+        connection->events().add([this](const xcb_generic_event_t& event) { handleEvent(event); });
+    lossSubscription = connection->losses().add([this] {
+        if (chain)
+            chain->reportDisabled();
+    });
+    keymapSubscription = this->keyboard->changes().add([this] { regrab(); });
+}
+
+X11KeyboardGrabber::~X11KeyboardGrabber() {
+    keyboard->changes().remove(keymapSubscription);
+    connection->losses().remove(lossSubscription);
+    connection->events().remove(eventSubscription);
+}
+
+bool X11KeyboardGrabber::isAvailable() const {
+    return connection->isAlive() && keyboard->isValid();
+}
+
+void X11KeyboardGrabber::attach(EventTapChain& tapChain) {
+    chain = &tapChain;
+}
+
+void X11KeyboardGrabber::watch(const std::vector<EventTapScope>& watched) {
+    scopes = watched;
+    if (connection->isAlive())
+        grabs.set(requests());
+}
+
+bool X11KeyboardGrabber::takes(xcb_keycode_t keycode, uint16_t state) const {
+    return grabs.covers(keycode, state);
+}
+
+std::map<xcb_keycode_t, KeyGrabRequest> X11KeyboardGrabber::requests() const {
+    std::map<xcb_keycode_t, KeyGrabRequest> requests;
+    const X11ModifierMap& modifiers = keyboard->modifiers();
+    if (std::any_of(scopes.begin(), scopes.end(), [](const auto& s) { return s.isAllKeys(); })) {
+        for (xcb_keycode_t keycode : keyboard->pressableKeycodes())
+            requests[keycode] = KeyGrabRequest{true, modifiers.inUse(), {}};
+    }
+    for (const EventTapScope& scope : scopes) {
+        const std::optional<uint16_t> base = modifiers.state(scope.requiredFlags());
+        if (scope.isAllKeys() || !base)
+            continue;
+        for (xcb_keycode_t keycode : keyboard->keycodesFor(scope.keyCode())) {
+            KeyGrabRequest& request = requests[keycode];
+            // A grab on every combination already brings this shortcut.
+            if (request.anyModifier)
+                continue;
+            for (uint16_t locks : modifiers.lockVariants())
+                request.modifiers.insert(uint16_t(*base | locks));
+        }
+    }
+    return requests;
+}
+
+void X11KeyboardGrabber::handleEvent(const xcb_generic_event_t& event) {
+    if ((event.response_type & 0x7f) == XCB_KEY_PRESS)
+        handlePress(reinterpret_cast<const xcb_key_press_event_t&>(event));
+}
+
+void X11KeyboardGrabber::handlePress(const xcb_key_press_event_t& press) {
+    const InputEvent event = keyboard->keyDown(press.detail, press.state);
+    const EventTap::Result result = chain ? chain->dispatch(event) : EventTap::Result::pass;
+    answer(result);
+    if (result == EventTap::Result::pass)
+        passed.call(event);
+}
+
+void X11KeyboardGrabber::answer(EventTap::Result result) {
+    if (result == EventTap::Result::pass)
+        xcb_allow_events(connection->handle(), XCB_ALLOW_REPLAY_KEYBOARD, XCB_CURRENT_TIME);
+    else
+        xcb_ungrab_keyboard(connection->handle(), XCB_CURRENT_TIME);
+    connection->flush();
+}
+
+void X11KeyboardGrabber::regrab() {
+    // Key codes may have changed meaning: grab afresh.
+    grabs.releaseAll();
+    watch(scopes);
+}

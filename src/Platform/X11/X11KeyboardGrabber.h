@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Platform/Input/EventTap.h"
+#include "Platform/Input/EventTapBackend.h"
+#include "Platform/X11/X11Keyboard.h"
+#include "Platform/X11/X11PassiveGrabs.h"
+
+#include <memory>
+
+// Event taps on X11: the watched scopes become passive grabs on the root window. Each grabbed
+// press freezes the keyboard until the chain has decided: a passed press is replayed to the
+// focused window exactly as if there were no grab (the grab ends, so its release goes there
+// too); a swallowed press is dropped by ending the grab, and its release reaches the focused
+// window as key releases do on systems whose taps only see presses.
+class X11KeyboardGrabber : public EventTapBackend {
+public:
+    X11KeyboardGrabber(std::shared_ptr<X11Connection> connection,
+                       std::shared_ptr<X11Keyboard> keyboard);
+    ~X11KeyboardGrabber() override;
+
+    bool isAvailable() const override;
+    void attach(EventTapChain& chain) override;
+    void watch(const std::vector<EventTapScope>& scopes) override;
+
+    // Whether a press of `keycode` in `state` comes to the taps instead of an application.
+    bool takes(xcb_keycode_t keycode, uint16_t state) const;
+    // Presses the taps passed on to the focused window.
+    CallbackList<const InputEvent&>& passedPresses() { return passed; }
+
+private:
+    std::map<xcb_keycode_t, KeyGrabRequest> requests() const;
+    void handleEvent(const xcb_generic_event_t& event);
+    void handlePress(const xcb_key_press_event_t& press);
+    void answer(EventTap::Result result);
+    void regrab();
+
+    std::shared_ptr<X11Connection> connection;
+    std::shared_ptr<X11Keyboard> keyboard;
+    X11PassiveGrabs grabs;
+    EventTapChain* chain = nullptr;
+    std::vector<EventTapScope> scopes;
+    CallbackList<const InputEvent&> passed;
+    X11Connection::EventHandlers::Token eventSubscription = 0;
+    X11Connection::LossHandlers::Token lossSubscription = 0;
+    CallbackList<>::Token keymapSubscription = 0;
+};

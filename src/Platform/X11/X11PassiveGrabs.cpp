@@ -1,0 +1,116 @@
+#include "X11PassiveGrabs.h"
+
+#include "Platform/Foundation/Log.h"
+
+namespace {
+
+constexpr uint8_t badAccess = 10;
+
+// Every combination of the bits of `mask`, none included.
+std::vector<uint16_t> combinationsOf(uint16_t mask) {
+    std::vector<uint16_t> combinations;
+    uint16_t subset = 0;
+    do {
+        combinations.push_back(subset);
+        subset = uint16_t((subset - mask) & mask);
+    } while (subset != 0);
+    return combinations;
+}
+
+} // namespace
+
+X11PassiveGrabs::X11PassiveGrabs(std::shared_ptr<X11Connection> connection)
+    : connection(std::move(connection)) {}
+
+X11PassiveGrabs::~X11PassiveGrabs() {
+    releaseAll();
+}
+
+void X11PassiveGrabs::set(const std::map<xcb_keycode_t, KeyGrabRequest>& requests) {
+    for (auto it = held.begin(); it != held.end();) {
+        const auto wanted = requests.find(it->first);
+        if (wanted != requests.end() && wanted->second == it->second.request) {
+            ++it;
+            continue;
+        }
+        release(it->first);
+        it = held.erase(it);
+    }
+    std::map<xcb_keycode_t, KeyGrabRequest> missing;
+    for (const auto& [keycode, request] : requests) {
+        if (!held.count(keycode))
+            missing.emplace(keycode, request);
+    }
+    establish(missing);
+    connection->flush();
+}
+
+void X11PassiveGrabs::releaseAll() {
+    for (const auto& entry : held)
+        release(entry.first);
+    held.clear();
+    connection->flush();
+}
+
+bool X11PassiveGrabs::covers(xcb_keycode_t keycode, uint16_t state) const {
+    const auto found = held.find(keycode);
+    if (found == held.end())
+        return false;
+    return found->second.anyModifier || found->second.modifiers.count(state & 0xff) > 0;
+}
+
+void X11PassiveGrabs::establish(const std::map<xcb_keycode_t, KeyGrabRequest>& requests) {
+    // All requests go out before any answer is awaited: one round trip for the lot.
+    std::vector<Attempt> attempts;
+    for (const auto& [keycode, request] : requests) {
+        held[keycode].request = request;
+        if (request.anyModifier)
+            attempt(attempts, keycode, XCB_MOD_MASK_ANY);
+        for (uint16_t modifiers : request.modifiers)
+            attempt(attempts, keycode, modifiers);
+    }
+    std::vector<xcb_keycode_t> contested;
+    std::set<xcb_keycode_t> partlyRefused;
+    for (const Attempt& grab : attempts) {
+        const std::optional<uint8_t> error = connection->check(grab.cookie);
+        Held& grabs = held[grab.keycode];
+        if (!error && grab.modifiers == XCB_MOD_MASK_ANY)
+            grabs.anyModifier = true;
+        else if (!error)
+            grabs.modifiers.insert(grab.modifiers);
+        else if (*error == badAccess && grab.modifiers == XCB_MOD_MASK_ANY)
+            contested.push_back(grab.keycode);
+        else if (*error == badAccess)
+            partlyRefused.insert(grab.keycode);
+    }
+    grabEachCombination(contested);
+    for (xcb_keycode_t keycode : partlyRefused)
+        Log::line(QStringLiteral("[EventTap] Another client holds key code %1 with some of the "
+                                 "modifiers asked for; those presses go to that client")
+                      .arg(keycode));
+}
+
+void X11PassiveGrabs::grabEachCombination(const std::vector<xcb_keycode_t>& keycodes) {
+    std::vector<Attempt> attempts;
+    for (xcb_keycode_t keycode : keycodes) {
+        for (uint16_t modifiers : combinationsOf(held[keycode].request.keyboardModifiers))
+            attempt(attempts, keycode, modifiers);
+    }
+    // The combinations refused are those the other client holds.
+    for (const Attempt& grab : attempts) {
+        if (!connection->check(grab.cookie))
+            held[grab.keycode].modifiers.insert(grab.modifiers);
+    }
+}
+
+void X11PassiveGrabs::attempt(std::vector<Attempt>& attempts, xcb_keycode_t keycode,
+                              uint16_t modifiers) {
+    attempts.push_back({keycode, modifiers,
+                        xcb_grab_key_checked(connection->handle(), 0, connection->root(), modifiers,
+                                             keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_SYNC)});
+}
+
+void X11PassiveGrabs::release(xcb_keycode_t keycode) {
+    // Releasing on every combination also drops the ones taken one by one.
+    xcb_ungrab_key(connection->handle(), keycode, connection->root(), XCB_MOD_MASK_ANY);
+}

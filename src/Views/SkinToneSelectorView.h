@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Views/SkinToneButton.h"
+
+#include "Models/Emoji.h"
+
+#include <QList>
+#include <QWidget>
+
+#include <optional>
+
+class SkinToneSelectorDelegate;
+
+// The row of six tone buttons for one emoji, the preferred tone highlighted. A click makes the
+// tone the preferred one and tells the delegate.
+class SkinToneSelectorView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int spacing = 4;
+    static constexpr int margin = 8;
+    static constexpr int cornerRadius = 10;
+
+    explicit SkinToneSelectorView(QWidget* parent = nullptr);
+
+    void configure(const Emoji& emoji);
+    const std::optional<Emoji>& emoji() const { return offeredEmoji; }
+
+    // Not owned: the delegate outlives the view, or clears itself with setDelegate(nullptr).
+    void setDelegate(SkinToneSelectorDelegate* newDelegate) { selectorDelegate = newDelegate; }
+    SkinToneSelectorDelegate* delegate() const { return selectorDelegate; }
+
+    const QList<SkinToneButton*>& skinToneButtons() const { return buttons; }
+    void skinToneButtonClicked(SkinToneButton* button);
+
+    // 6 buttons of 36 with 5 gaps of 4, inside margins of 8: 252 × 52.
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void setupView();
+    void highlight(SkinTone tone);
+
+    std::optional<Emoji> offeredEmoji;
+    SkinToneSelectorDelegate* selectorDelegate = nullptr;
+    QList<SkinToneButton*> buttons;
+};

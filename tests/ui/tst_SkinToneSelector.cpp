@@ -1,0 +1,271 @@
+#include "Views/SkinToneButton.h"
+#include "Views/SkinTonePopoverController.h"
+#include "Views/SkinTonePreferences.h"
+#include "Views/SkinToneSelectorView.h"
+
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/UI/SystemColor.h"
+
+#include "TestEnvironment.h"
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QTest>
+
+#include <optional>
+
+namespace {
+
+Emoji wavingHand() {
+    Emoji emoji;
+    emoji.codepoint = QStringLiteral("1f44b");
+    emoji.character = QStringLiteral("👋");
+    emoji.skinTones = true;
+    return emoji;
+}
+
+Emoji thumbsUp() {
+    Emoji emoji;
+    emoji.codepoint = QStringLiteral("1f44d");
+    emoji.character = QStringLiteral("👍️");
+    emoji.skinTones = true;
+    return emoji;
+}
+
+void enter(QWidget* widget) {
+    const QPointF centre = QRectF(widget->rect()).center();
+    QEnterEvent event(centre, centre, widget->mapToGlobal(centre));
+    QApplication::sendEvent(widget, &event);
+}
+
+QColor colourFor(double alpha) {
+    return alpha > 0 ? SystemColor::accent(alpha) : QColor(Qt::transparent);
+}
+
+struct Choice {
+    SkinTone tone;
+    Emoji emoji;
+};
+
+} // namespace
+
+// The popover is shown in a window of its own, above a tile-sized anchor near the bottom.
+class TestSkinToneSelector : public QObject {
+    Q_OBJECT
+
+    QWidget* window = nullptr;
+    QWidget* anchor = nullptr;
+    QWidget* elsewhere = nullptr;
+    QList<Choice> choices;
+    int toneChanges = 0;
+    NotificationCenter::Token observer = 0;
+
+    SkinTonePopoverController& controller() { return SkinTonePopoverController::shared(); }
+
+    SkinToneButton* button(SkinTone tone) {
+        for (SkinToneButton* candidate : controller().selectorView()->skinToneButtons())
+            if (candidate->skinTone() == tone)
+                return candidate;
+        return nullptr;
+    }
+
+private slots:
+    void init() {
+        window = new QWidget;
+        window->resize(320, 400);
+        anchor = new QWidget(window);
+        anchor->setGeometry(140, 300, 40, 40);
+        elsewhere = new QWidget(window);
+        elsewhere->setGeometry(0, 0, 40, 40);
+        window->show();
+        SkinTonePreferences::shared().setPreferredSkinTone(SkinTone::defaultTone);
+        choices.clear();
+        controller().onSkinToneSelected = [this](SkinTone tone, const Emoji& emoji) {
+            choices.append({tone, emoji});
+        };
+        toneChanges = 0;
+        observer = NotificationCenter::defaultCenter().addObserver(
+            SkinTonePreferences::preferredSkinToneDidChangeNotification, this,
+            [this](const Notification&) { ++toneChanges; });
+    }
+
+    void cleanup() {
+        NotificationCenter::defaultCenter().removeObserver(observer);
+        controller().dismiss();
+        controller().onSkinToneSelected = nullptr;
+        delete window;
+    }
+
+    void showsSixTonesAboveTheAnchor() {
+        controller().show(thumbsUp(), anchor, Popover::Edge::Top);
+
+        const Popover* popover = controller().popover();
+        QVERIFY(popover && popover->isShown());
+        QCOMPARE(popover->frame().size(), QSize(252, 52));
+        QCOMPARE(popover->frame().bottom() + 1 + Popover::anchorGap, anchor->geometry().top());
+        const SkinToneSelectorView* selector = controller().selectorView();
+        QCOMPARE(selector->objectName(), QStringLiteral("skinToneSelector"));
+        QCOMPARE(selector->sizeHint(), QSize(252, 52));
+
+        QStringList texts;
+        QStringList identifiers;
+        for (const SkinToneButton* each : selector->skinToneButtons()) {
+            texts.append(each->text());
+            identifiers.append(each->objectName());
+            // The row lays the buttons out edge to edge at 36 points with 4 between them.
+            QCOMPARE(each->geometry().size(), QSize(36, 36));
+        }
+        // Every face comes from the code point, so even the untoned one lacks the character's
+        // variation selector.
+        QCOMPARE(texts,
+                 QStringList({"👍", "👍🏻", "👍🏼", "👍🏽", "👍🏾", "👍🏿"}));
+        QCOMPARE(identifiers, QStringList({"skinToneButton_default", "skinToneButton_1f3fb",
+                                           "skinToneButton_1f3fc", "skinToneButton_1f3fd",
+                                           "skinToneButton_1f3fe", "skinToneButton_1f3ff"}));
+        QCOMPARE(selector->skinToneButtons().at(1)->geometry().left() -
+                     selector->skinToneButtons().at(0)->geometry().right() - 1,
+                 4);
+    }
+
+    void appearancePriorities_data() {
+        QTest::addColumn<SkinTone>("preferred");
+        QTest::addColumn<SkinTone>("looked_at");
+        QTest::addColumn<QString>("interaction");
+        QTest::addColumn<double>("alpha");
+
+        const SkinTone defaultTone = SkinTone::defaultTone;
+        const SkinTone medium = SkinTone::medium;
+        QTest::newRow("preferred tone highlighted") << defaultTone << defaultTone << "" << 0.2;
+        QTest::newRow("others clear") << defaultTone << medium << "" << 0.0;
+        QTest::newRow("preferred tone other than default") << medium << medium << "" << 0.2;
+        QTest::newRow("hovering the preferred tone keeps it")
+            << defaultTone << defaultTone << "hover" << 0.2;
+        QTest::newRow("hovering another") << defaultTone << medium << "hover" << 0.15;
+        QTest::newRow("pressing another") << defaultTone << medium << "press" << 0.3;
+        QTest::newRow("pressing the preferred tone") << medium << medium << "press" << 0.3;
+        QTest::newRow("dragging off a pressed one") << defaultTone << medium << "drag off" << 0.0;
+    }
+
+    void appearancePriorities() {
+        QFETCH(SkinTone, preferred);
+        QFETCH(SkinTone, looked_at);
+        QFETCH(QString, interaction);
+        QFETCH(double, alpha);
+        SkinTonePreferences::shared().setPreferredSkinTone(preferred);
+        controller().show(wavingHand(), anchor, Popover::Edge::Top);
+        SkinToneButton* target = button(looked_at);
+        const QPoint centre = target->rect().center();
+
+        if (!interaction.isEmpty())
+            enter(target);
+        if (interaction == "press" || interaction == "drag off")
+            QTest::mousePress(target, Qt::LeftButton, {}, centre);
+        if (interaction == "drag off")
+            QTest::mouseMove(target, centre + QPoint(0, 40));
+
+        QCOMPARE(target->backgroundColor(), colourFor(alpha));
+        QTest::mouseRelease(target, Qt::LeftButton, {}, centre + QPoint(0, 40));
+    }
+
+    void clickChoosesTheTone_data() {
+        QTest::addColumn<SkinTone>("preferred");
+        QTest::addColumn<SkinTone>("clicked");
+        QTest::addColumn<int>("notifications");
+
+        QTest::newRow("a new tone")
+            << SkinTone(SkinTone::defaultTone) << SkinTone(SkinTone::dark) << 1;
+        QTest::newRow("back to default")
+            << SkinTone(SkinTone::light) << SkinTone(SkinTone::defaultTone) << 1;
+        QTest::newRow("the tone already preferred")
+            << SkinTone(SkinTone::medium) << SkinTone(SkinTone::medium) << 0;
+    }
+
+    void clickChoosesTheTone() {
+        QFETCH(SkinTone, preferred);
+        QFETCH(SkinTone, clicked);
+        QFETCH(int, notifications);
+        SkinTonePreferences::shared().setPreferredSkinTone(preferred);
+        toneChanges = 0;
+        controller().show(wavingHand(), anchor, Popover::Edge::Top);
+        const QPointer<SkinToneSelectorView> selector = controller().selectorView();
+        SkinToneButton* target = button(clicked);
+        enter(target);
+
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+
+        QCOMPARE(SkinTonePreferences::shared().preferredSkinTone(), clicked);
+        QCOMPARE(toneChanges, notifications);
+        QCOMPARE(choices.size(), 1);
+        QCOMPARE(choices.first().tone, clicked);
+        // The emoji as offered, without a tone.
+        QCOMPARE(choices.first().emoji.character, wavingHand().character);
+        QVERIFY(!controller().popover());
+        QVERIFY(!controller().selectorView());
+        QTRY_VERIFY(!selector);
+    }
+
+    void buttonUpOutsideChoosesNothing() {
+        controller().show(wavingHand(), anchor, Popover::Edge::Top);
+        SkinToneButton* target = button(SkinTone::dark);
+        const QPoint centre = target->rect().center();
+        enter(target);
+
+        QTest::mousePress(target, Qt::LeftButton, {}, centre);
+        QTest::mouseMove(target, centre + QPoint(60, 0));
+        QTest::mouseRelease(target, Qt::LeftButton, {}, centre + QPoint(60, 0));
+
+        QVERIFY(choices.isEmpty());
+        QCOMPARE(SkinTonePreferences::shared().preferredSkinTone(),
+                 SkinTone(SkinTone::defaultTone));
+        QVERIFY(controller().popover() && controller().popover()->isShown());
+    }
+
+    void clickElsewhereClosesWithoutChoosing() {
+        controller().show(wavingHand(), anchor, Popover::Edge::Top);
+        const QPointer<Popover> popover = controller().popover();
+
+        QTest::mouseClick(elsewhere, Qt::LeftButton);
+
+        QVERIFY(choices.isEmpty());
+        QVERIFY(!controller().popover());
+        QVERIFY(!controller().selectorView());
+        QTRY_VERIFY(!popover);
+    }
+
+    void showingAgainReplacesThePopover() {
+        controller().show(wavingHand(), anchor, Popover::Edge::Top);
+        const QPointer<Popover> first = controller().popover();
+
+        controller().show(thumbsUp(), anchor, Popover::Edge::Top);
+
+        QVERIFY(controller().popover() != first);
+        QVERIFY(!first || !first->isShown());
+        QCOMPARE(controller().selectorView()->emoji()->codepoint, thumbsUp().codepoint);
+        QTRY_VERIFY(!first);
+    }
+
+    void anEmojiWithoutTonesGetsNoSelector() {
+        Emoji grinning = wavingHand();
+        grinning.skinTones = false;
+
+        controller().show(grinning, anchor, Popover::Edge::Top);
+
+        QVERIFY(!controller().popover());
+    }
+
+    void aSelectorWithoutAnEmojiChoosesNothing() {
+        SkinToneSelectorView selector;
+        selector.show();
+        SkinToneButton* target = selector.skinToneButtons().last();
+        enter(target);
+
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+
+        QCOMPARE(SkinTonePreferences::shared().preferredSkinTone(),
+                 SkinTone(SkinTone::defaultTone));
+        QVERIFY(!target->isSelected());
+    }
+};
+
+MQ_TEST_MAIN(TestSkinToneSelector)
+#include "tst_SkinToneSelector.moc"

@@ -1,0 +1,169 @@
+#include "App/HotkeyManager.h"
+#include "App/KeyEventInterceptor.h"
+#include "Platform/Input/ModifierFlag.h"
+#include "Platform/X11/X11InputPlatform.h"
+#include "common/TestEnvironment.h"
+#include "support/Xdotool.h"
+#include "support/XevWindow.h"
+#include "support/ZenityEntry.h"
+
+#include <QApplication>
+#include <QClipboard>
+
+// Key interception on a real X server while the hot key is installed, typed with xdotool into
+// other clients' windows.
+class KeyInterceptorGrabTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void keysAreSwallowedAndReported_data();
+    void keysAreSwallowedAndReported();
+    void hotkeyGoesOnToTheHotkeyTap();
+    void shortcutPressedWhileALetterIsHeldStillPasses();
+    void stopGivesKeysBackAndRestoresTheHotkey();
+    void commandShortcutsWorkInAGtkEntry();
+
+private:
+    void attach() {
+        interceptor->onSpecialKey = [this](quint16 keyCode, quint64 flags) {
+            reports << QStringLiteral("special %1 0x%2").arg(keyCode).arg(flags, 0, 16);
+        };
+        interceptor->onCharacterInput = [this](const QString& text) { reports << "text " + text; };
+    }
+    // Sends a Ctrl shortcut, which the interceptor lets through, and waits for the receiver to
+    // get it: by then every key sent before it has been delivered or swallowed.
+    bool flushKeys() { return Xdotool::key({"ctrl+F12"}) && receiver->waitForPress("F12"); }
+
+    std::unique_ptr<XevWindow> receiver;
+    std::unique_ptr<KeyEventInterceptor> interceptor;
+    QStringList reports;
+    int hotkeys = 0;
+};
+
+void KeyInterceptorGrabTest::initTestCase() {
+    InputPlatform::install(X11InputPlatform::create());
+    HotkeyManager::shared().onHotkeyTriggered = [this] { ++hotkeys; };
+    QVERIFY(HotkeyManager::shared().start());
+    receiver = std::make_unique<XevWindow>();
+    QVERIFY(receiver->isReady());
+}
+
+void KeyInterceptorGrabTest::cleanupTestCase() {
+    HotkeyManager::shared().stop();
+    receiver.reset();
+    InputPlatform::uninstall();
+}
+
+void KeyInterceptorGrabTest::init() {
+    QVERIFY(receiver->activate());
+    interceptor = std::make_unique<KeyEventInterceptor>();
+    attach();
+    QVERIFY(interceptor->start());
+    receiver->clear();
+    reports.clear();
+    hotkeys = 0;
+}
+
+void KeyInterceptorGrabTest::cleanup() {
+    interceptor.reset();
+}
+
+void KeyInterceptorGrabTest::keysAreSwallowedAndReported_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("keysym");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("letter") << "a"
+                            << "a" << QStringList{"text a"};
+    QTest::newRow("shift gives capitals") << "shift+b"
+                                          << "B" << QStringList{"text B"};
+    QTest::newRow("space is text") << "space"
+                                   << "space" << QStringList{"text  "};
+    QTest::newRow("return") << "Return"
+                            << "Return" << QStringList{"special 36 0x0"};
+    QTest::newRow("shift+escape") << "shift+Escape"
+                                  << "Escape" << QStringList{"special 53 0x20000"};
+    QTest::newRow("backspace") << "BackSpace"
+                               << "BackSpace" << QStringList{"special 51 0x0"};
+    QTest::newRow("down") << "Down"
+                          << "Down" << QStringList{"special 125 0x0"};
+    QTest::newRow("keypad enter") << "KP_Enter"
+                                  << "KP_Enter" << QStringList{"special 76 0x0"};
+    QTest::newRow("page down") << "Next"
+                               << "Next" << QStringList{};
+    QTest::newRow("super+letter") << "super+a"
+                                  << "a" << QStringList{};
+    QTest::newRow("ctrl+super+letter") << "ctrl+super+c"
+                                       << "c" << QStringList{};
+    QTest::newRow("alt+shift+space (the window manager holds alt+space)")
+        << "alt+shift+space"
+        << "space" << QStringList{"text  "};
+}
+
+void KeyInterceptorGrabTest::keysAreSwallowedAndReported() {
+    QFETCH(QString, keys);
+    QFETCH(QString, keysym);
+    QFETCH(QStringList, expected);
+
+    QVERIFY(Xdotool::key({keys}));
+    QVERIFY(flushKeys());
+    QTRY_COMPARE(reports, expected);
+    QVERIFY(receiver->presses(keysym).empty());
+}
+
+void KeyInterceptorGrabTest::hotkeyGoesOnToTheHotkeyTap() {
+    QVERIFY(Xdotool::key({"ctrl+super+space"}));
+    QVERIFY(flushKeys());
+    QTRY_COMPARE(hotkeys, 1);
+    QVERIFY(reports.isEmpty());
+    QVERIFY(receiver->presses("space").empty());
+}
+
+void KeyInterceptorGrabTest::shortcutPressedWhileALetterIsHeldStillPasses() {
+    QVERIFY(Xdotool::keyDown("a"));
+    QVERIFY(Xdotool::key({"ctrl+c"}));
+    QVERIFY(Xdotool::keyUp("a"));
+    QVERIFY(flushKeys());
+    const auto copies = receiver->presses("c");
+    QCOMPARE(copies.size(), size_t(1));
+    QCOMPARE(copies[0].state, 0x4u);
+    QVERIFY(receiver->presses("a").empty());
+    QVERIFY(reports.contains("text a"));
+}
+
+void KeyInterceptorGrabTest::stopGivesKeysBackAndRestoresTheHotkey() {
+    interceptor->stop();
+    QVERIFY(Xdotool::key({"a", "space", "ctrl+super+space"}));
+    QVERIFY(flushKeys());
+    QCOMPARE(receiver->presses("a").size(), size_t(1));
+    QCOMPARE(receiver->presses("space").size(), size_t(1));
+    QTRY_COMPARE(hotkeys, 1);
+    QVERIFY(reports.isEmpty());
+}
+
+void KeyInterceptorGrabTest::commandShortcutsWorkInAGtkEntry() {
+    ZenityEntry entry;
+    QVERIFY(entry.isReady());
+    QGuiApplication::clipboard()->setText(QStringLiteral("alpha beta"));
+
+    // Typed letters stay out of the entry; Ctrl+V pastes, Ctrl+Backspace deletes a word,
+    // Ctrl+A and Ctrl+C copy what is left; Return and Escape do not reach the dialog.
+    QVERIFY(Xdotool::type(QStringLiteral("xy")));
+    QVERIFY(Xdotool::key({"ctrl+v", "ctrl+BackSpace", "ctrl+a", "ctrl+c", "Return", "Escape"}));
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("alpha "));
+    QTRY_COMPARE(reports, (QStringList{"text x", "text y", "special 36 0x0", "special 53 0x0"}));
+    QVERIFY(entry.isRunning());
+
+    interceptor->stop();
+    QVERIFY(Xdotool::type(QStringLiteral("abc")));
+    QVERIFY(Xdotool::key({"Return"}));
+    QCOMPARE(entry.waitForOutput(), std::optional<QString>(QStringLiteral("abc")));
+}
+
+MQ_TEST_MAIN(KeyInterceptorGrabTest)
+#include "tst_KeyInterceptorGrab.moc"

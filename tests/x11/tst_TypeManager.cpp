@@ -1,0 +1,314 @@
+// Typing an emoji into a real GTK application (zenity) on an X server with openbox: the
+// picker hides, the application comes back to the front, Ctrl+V pastes the emoji from our
+// clipboard and the clipboard's earlier text returns.
+#include "App/MarblequillWindow.h"
+#include "Managers/TypeManager.h"
+#include "Managers/TypeManagerError.h"
+#include "Platform/Desktop/Pasteboard.h"
+#include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Input/InputPlatform.h"
+#include "Platform/Input/TestSyntheticEvents.h"
+#include "Platform/X11/X11DesktopPlatform.h"
+#include "Platform/X11/X11InputPlatform.h"
+
+#include "TestEnvironment.h"
+#include "support/ForeignClipboardOwner.h"
+#include "support/WindowProbe.h"
+#include "support/Xdotool.h"
+#include "support/ZenityEntry.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString kGrinning = QString::fromUcs4(U"\U0001F600", 1);
+
+Emoji grinningFace() {
+    Emoji emoji;
+    emoji.codepoint = QStringLiteral("1f600");
+    emoji.character = kGrinning;
+    emoji.name = QStringLiteral("grinning face");
+    return emoji;
+}
+
+// Return makes the dialog print its field and end.
+std::optional<QString> pressReturn(ZenityEntry& zenity) {
+    if (!Xdotool::key({QStringLiteral("Return")}))
+        return std::nullopt;
+    return zenity.waitForOutput();
+}
+
+struct Attempt {
+    std::optional<bool> success;
+    // What the clipboard held when the completion ran.
+    std::optional<QString> clipboardAtCompletion;
+    qint64 completedAfterMs = -1;
+};
+
+} // namespace
+
+class TestTypeManager : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void storesTheUsersApplicationNeverThePicker();
+    void typesIntoTheFrontmostApplication_data();
+    void typesIntoTheFrontmostApplication();
+    void targetApplicationWinsOverTheFrontmostOne();
+    void withoutTrustTypingFailsAndTheEarlierTextReturns();
+
+private:
+    // Starts an attempt and waits for its completion.
+    Attempt type(const std::optional<Emoji>& emoji, DismissibleWindow* window);
+    qint64 msUntilLine(const QString& line);
+    QStringList notificationNames() const;
+
+    QStringList lines;
+    QList<qint64> lineTimes;
+    QElapsedTimer clock;
+    QList<Notification> notifications;
+    std::unique_ptr<QObject> observerContext;
+    TypeManager& manager = TypeManager::shared();
+};
+
+void TestTypeManager::initTestCase() {
+    DesktopPlatform::install(X11DesktopPlatform::create());
+}
+
+void TestTypeManager::init() {
+    InputPlatform::install(X11InputPlatform::create());
+    lines.clear();
+    lineTimes.clear();
+    notifications.clear();
+    clock.start();
+    Log::setSink([this](const QString& line) {
+        lines.append(line);
+        lineTimes.append(clock.elapsed());
+    });
+    observerContext = std::make_unique<QObject>();
+    NotificationCenter::defaultCenter().addObserver(
+        {}, observerContext.get(), [this](const Notification& notification) {
+            if (notification.name.startsWith(QStringLiteral("TypeManager.")))
+                notifications.append(notification);
+        });
+}
+
+void TestTypeManager::cleanup() {
+    observerContext.reset();
+    Log::setSink({});
+    InputPlatform::uninstall();
+}
+
+Attempt TestTypeManager::type(const std::optional<Emoji>& emoji, DismissibleWindow* window) {
+    auto attempt = std::make_shared<Attempt>();
+    QElapsedTimer sinceCall;
+    sinceCall.start();
+    manager.typeCharacter(kGrinning, emoji, window, [attempt, sinceCall](bool success) {
+        // Twice would overwrite a first answer; the check below sees only one.
+        QVERIFY(!attempt->success);
+        attempt->success = success;
+        attempt->clipboardAtCompletion = Pasteboard::general().string();
+        attempt->completedAfterMs = sinceCall.elapsed();
+    });
+    [&] { QTRY_VERIFY(attempt->success.has_value()); }();
+    return *attempt;
+}
+
+qint64 TestTypeManager::msUntilLine(const QString& line) {
+    if (!QTest::qWaitFor([&] { return lines.contains(line); }))
+        return -1;
+    return lineTimes.at(lines.indexOf(line));
+}
+
+QStringList TestTypeManager::notificationNames() const {
+    QStringList names;
+    for (const Notification& notification : notifications)
+        names.append(notification.name);
+    return names;
+}
+
+void TestTypeManager::storesTheUsersApplicationNeverThePicker() {
+    ZenityEntry zenity;
+    QVERIFY(zenity.isReady());
+    const quint64 zenityWindow = WindowProbe::focusedActiveWindow();
+    manager.storeFrontmostApp();
+    QCOMPARE(manager.previousFrontmostApp()->window(), zenityWindow);
+    QCOMPARE(lines, QStringList{"TypeManager: Stored frontmost app - " +
+                                WindowProbe::nameOf(zenityWindow)});
+
+    // Our own window in front changes nothing and says nothing.
+    QWidget own;
+    own.show();
+    own.activateWindow();
+    QTRY_COMPARE(WindowProbe::activeWindow(), quint64(own.winId()));
+    manager.storeFrontmostApp();
+    QCOMPARE(manager.previousFrontmostApp()->window(), zenityWindow);
+    QCOMPARE(lines.size(), 1);
+}
+
+void TestTypeManager::typesIntoTheFrontmostApplication_data() {
+    QTest::addColumn<QString>("earlierType");
+    QTest::addColumn<QByteArray>("earlierData");
+    QTest::addColumn<bool>("withRecord");
+    QTest::addColumn<QByteArray>("clipboardAfter");
+
+    QTest::newRow("earlier text comes back")
+        << "UTF8_STRING" << QByteArray("earlier text") << true << QByteArray("earlier text");
+    QTest::newRow("empty clipboard keeps the emoji, no record")
+        << QString() << QByteArray() << false << kGrinning.toUtf8();
+    QTest::newRow("image only keeps the emoji")
+        << "image/png" << QByteArray("\x89PNG\r\n", 6) << true << kGrinning.toUtf8();
+}
+
+void TestTypeManager::typesIntoTheFrontmostApplication() {
+    QFETCH(QString, earlierType);
+    QFETCH(QByteArray, earlierData);
+    QFETCH(bool, withRecord);
+    QFETCH(QByteArray, clipboardAfter);
+    const std::optional<Emoji> record =
+        withRecord ? std::optional(grinningFace()) : std::optional<Emoji>();
+
+    ZenityEntry zenity;
+    QVERIFY(zenity.isReady());
+    const quint64 zenityWindow = WindowProbe::focusedActiveWindow();
+    const QString zenityName = WindowProbe::nameOf(zenityWindow);
+    const qint64 zenityPid = WindowProbe::processOf(zenityWindow);
+    ForeignClipboardOwner earlier;
+    Pasteboard::general().clearContents();
+    if (!earlierType.isEmpty())
+        QVERIFY(earlier.take(earlierType, earlierData));
+    manager.storeFrontmostApp();
+    // The picker as the user sees it: shown, taking every key press.
+    MarblequillWindow picker;
+    picker.showAtMouseLocation();
+    QVERIFY(picker.keyEventInterceptor().isActive());
+    lines.clear();
+    lineTimes.clear();
+    clock.restart();
+
+    const Attempt attempt = type(record, &picker);
+
+    QCOMPARE(attempt.success, std::optional(true));
+    QVERIFY(!picker.isVisible());
+    QVERIFY(!picker.keyEventInterceptor().isActive());
+    // Hidden at once, typed after 50 ms plus the 20 ms and 10 ms pauses.
+    QVERIFY2(attempt.completedAfterMs >= 80, qPrintable(QString::number(attempt.completedAfterMs)));
+    QCOMPARE(attempt.clipboardAtCompletion, std::optional(kGrinning));
+    const QString restoreLine = earlierType == "UTF8_STRING"
+                                    ? "TypeManager: Clipboard restored to: '" + earlierData + "'"
+                                    : "TypeManager: No previous clipboard content to restore";
+    // The restoration runs 100 ms after the paste was posted.
+    const qint64 pastedAt = msUntilLine("TypeManager: simulatePaste returned true");
+    const qint64 restoredAt = msUntilLine(restoreLine);
+    QVERIFY2(restoredAt - pastedAt >= 99, qPrintable(QString::number(restoredAt - pastedAt)));
+    QCOMPARE(ForeignClipboardOwner::readText(), std::optional(clipboardAfter));
+    QCOMPARE(pressReturn(zenity), std::optional(kGrinning));
+
+    const QString saved =
+        earlierType == "UTF8_STRING" ? QString::fromUtf8(earlierData) : QStringLiteral("(nil)");
+    const QStringList expected{
+        "TypeManager: performTyping called for '" + kGrinning + "'",
+        "TypeManager: Activating previous frontmost app: " + zenityName +
+            " (PID: " + QString::number(zenityPid) + ")",
+        "TypeManager: App activation returned: true (using activateIgnoringOtherApps)",
+        "TypeManager: Waited 20ms for app activation",
+        "TypeManager: typeUsingClipboard called with '" + kGrinning + "'",
+        "TypeManager: Saved clipboard contents: '" + saved + "'",
+        "TypeManager: Set clipboard to emoji successfully",
+        "TypeManager: Verified clipboard now contains: '" + kGrinning + "'",
+        "TypeManager: About to simulate paste...",
+        "TypeManager: Accessibility trusted = true",
+        "TypeManager: Created CGEventSource successfully",
+        "TypeManager: Created keyDown event with Command modifier",
+        "TypeManager: Created keyUp event with Command modifier",
+        "TypeManager: Posting keyDown event to .cghidEventTap...",
+        "TypeManager: Posting keyUp event to .cghidEventTap...",
+        "TypeManager: Events posted successfully (with 10ms gap between keyDown/keyUp)",
+        "TypeManager: simulatePaste returned true",
+        "TypeManager: Typed '" + kGrinning + "' (" + (withRecord ? "grinning face" : "unknown") +
+            ")",
+        "TypeManager: Restoring original clipboard contents...",
+        restoreLine};
+    QCOMPARE(lines, expected);
+
+    if (!withRecord) {
+        QVERIFY(notifications.isEmpty());
+        return;
+    }
+    QCOMPARE(notificationNames(), (QStringList{TypeManager::willTypeEmojiNotification,
+                                               TypeManager::didTypeEmojiNotification}));
+    for (const Notification& notification : notifications) {
+        QCOMPARE(notification.object, &manager);
+        QCOMPARE(notification.userInfo.value("emoji").value<Emoji>().codepoint, "1f600");
+    }
+}
+
+void TestTypeManager::targetApplicationWinsOverTheFrontmostOne() {
+    ZenityEntry target;
+    QVERIFY(target.isReady());
+    const quint64 targetWindow = WindowProbe::focusedActiveWindow();
+    const QString targetLine =
+        "TypeManager: Activating target app: " + WindowProbe::nameOf(targetWindow) +
+        " (PID: " + QString::number(WindowProbe::processOf(targetWindow)) + ")";
+    ZenityEntry frontmost;
+    QVERIFY(frontmost.isReady());
+    const quint64 frontmostWindow = WindowProbe::focusedActiveWindow();
+    // The first running application of that class, the older dialog.
+    manager.setTargetApp(QStringLiteral("Zenity"));
+    manager.storeFrontmostApp();
+    QCOMPARE(manager.targetApp()->window(), targetWindow);
+    QCOMPARE(manager.previousFrontmostApp()->window(), frontmostWindow);
+
+    QCOMPARE(type(grinningFace(), nullptr).success, std::optional(true));
+
+    QVERIFY(lines.contains(targetLine));
+    QCOMPARE(pressReturn(target), std::optional(kGrinning));
+    QTRY_COMPARE(WindowProbe::activeWindow(), frontmostWindow);
+    QCOMPARE(pressReturn(frontmost), std::optional(QString()));
+
+    // An unknown identifier clears the target for good.
+    manager.setTargetApp(QStringLiteral("org.example.Absent"));
+    QCOMPARE(manager.targetApp(), std::nullopt);
+    QCOMPARE(lines.last(), "[TypeManager] Warning: Could not find running app with bundle ID: "
+                           "org.example.Absent");
+}
+
+void TestTypeManager::withoutTrustTypingFailsAndTheEarlierTextReturns() {
+    InputPlatform::install(InputPlatform::createForTesting());
+    auto& keys = static_cast<TestSyntheticEvents&>(InputPlatform::current().syntheticEvents());
+    ZenityEntry zenity;
+    QVERIFY(zenity.isReady());
+    ForeignClipboardOwner earlier;
+    QVERIFY(earlier.take(QStringLiteral("UTF8_STRING"), "kept"));
+    manager.storeFrontmostApp();
+
+    const Attempt attempt = type(grinningFace(), nullptr);
+
+    QCOMPARE(attempt.success, std::optional(false));
+    QVERIFY(keys.postedKeys().empty());
+    // The emoji stays until the restoration puts the earlier text back.
+    QCOMPARE(attempt.clipboardAtCompletion, std::optional(kGrinning));
+    QVERIFY(msUntilLine("TypeManager: Clipboard restored to: 'kept'") > 0);
+    QCOMPARE(ForeignClipboardOwner::readText(), std::optional(QByteArray("kept")));
+    QVERIFY(lines.contains("TypeManager: WARNING - Accessibility permissions not granted!"));
+    QVERIFY(lines.contains("TypeManager: Failed to type '" + kGrinning + "'"));
+
+    QCOMPARE(notificationNames(), (QStringList{TypeManager::willTypeEmojiNotification,
+                                               TypeManager::typingFailedNotification}));
+    const auto error = notifications.last().userInfo.value("error").value<TypeManagerError>();
+    QCOMPARE(error.kind(), TypeManagerError::Kind::EventPostingFailed);
+    QCOMPARE(error.description(), QStringLiteral("Failed to post keyboard event"));
+    QCOMPARE(pressReturn(zenity), std::optional(QString()));
+}
+
+MQ_TEST_MAIN(TestTypeManager)
+#include "tst_TypeManager.moc"
