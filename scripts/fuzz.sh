@@ -10,8 +10,9 @@ build="${MQ_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 seconds="${1:-20}"
 [ $# -gt 0 ] && shift
 
-if ! command -v clang++ >/dev/null 2>&1; then
-    echo "fuzz.sh: clang++ not found, skipping the fuzz targets (apt-get install clang libclang-rt-14-dev)"
+if ! command -v clang++ >/dev/null 2>&1 ||
+    [ ! -f "$(clang++ -print-runtime-dir)/libclang_rt.fuzzer-$(uname -m).a" ]; then
+    echo "fuzz.sh: skipped, clang with libFuzzer is not installed (apt-get install clang libclang-rt-14-dev)"
     exit 0
 fi
 
