@@ -8,6 +8,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace SearchChecks {
 
 // What every answer of the search must satisfy, whatever the catalogue and the query: at most

@@ -10,6 +10,8 @@
 #include <QStringDecoder>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 namespace {
 
 const QString key = QStringLiteral("PRODUCTION_BASE_URL");
