@@ -9,6 +9,7 @@
 // The catalogue is MQ_CATALOG_DIR, else <build>/catalog (tools/catalog/build.sh), else the small
 // fixture. Its images are used as the image cache, so no network is involved.
 
+#include "BenchCatalogue.h"
 #include "TestEnvironment.h"
 
 #include "Views/EmojiCell.h"
@@ -41,15 +42,6 @@ namespace {
 constexpr int scrollStep = 20;
 const QSize gridSize(320, 312);
 
-QString catalogDirectory() {
-    const QByteArray fromEnvironment = qgetenv("MQ_CATALOG_DIR");
-    if (!fromEnvironment.isEmpty())
-        return QString::fromLocal8Bit(fromEnvironment);
-    if (QFile::exists(QStringLiteral(MQ_BINARY_DIR "/catalog/manifest.json")))
-        return QStringLiteral(MQ_BINARY_DIR "/catalog");
-    return QStringLiteral(MQ_FIXTURES_DIR "/catalog-small");
-}
-
 // A data manager whose fresh disk cache is the catalogue folder itself.
 class CatalogCache {
 public:
@@ -75,7 +67,7 @@ private:
 };
 
 CatalogCache& catalogCache() {
-    static CatalogCache cache(catalogDirectory());
+    static CatalogCache cache(BenchCatalogue::directory());
     return cache;
 }
 
@@ -143,7 +135,8 @@ bool everyEmojiDrawn(const Manifest& manifest) {
 void reportFirstPaintAndScrolling() {
     const Manifest& manifest = *catalogCache().dataManager().manifest();
     std::printf("emoji grid, %s: %lld emoji in %lld categories, %dx%d, %d-point steps\n",
-                qPrintable(catalogDirectory()), static_cast<long long>(manifest.allEmojis().size()),
+                qPrintable(BenchCatalogue::directory()),
+                static_cast<long long>(manifest.allEmojis().size()),
                 static_cast<long long>(manifest.categories.size()), gridSize.width(),
                 gridSize.height(), scrollStep);
     QElapsedTimer sinceLoad;

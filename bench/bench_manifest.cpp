@@ -4,6 +4,7 @@
 // bench_manifest [benchmark flags] [manifest.json]; without an argument the catalogue folder
 // in MQ_CATALOG_DIR, then <build>/catalog, then the small test catalogue.
 
+#include "BenchCatalogue.h"
 #include "Models/Manifest.h"
 #include "Platform/Foundation/Log.h"
 
@@ -19,11 +20,7 @@ namespace {
 QString manifestPath(int argc, char** argv) {
     if (argc > 1)
         return QString::fromLocal8Bit(argv[1]);
-    if (const char* dir = std::getenv("MQ_CATALOG_DIR"))
-        return QString::fromLocal8Bit(dir) + QStringLiteral("/manifest.json");
-    const QString built = QStringLiteral(MQ_BINARY_DIR "/catalog/manifest.json");
-    return QFile::exists(built) ? built
-                                : QStringLiteral(MQ_FIXTURES_DIR "/catalog-small/manifest.json");
+    return BenchCatalogue::manifestPath();
 }
 
 QByteArray& manifestBytes() {

@@ -1,6 +1,7 @@
 // Cost of the native-rendering test: shaping each emoji of the catalogue in the colour emoji
 // font, and the cached answer that later asks get instead.
 
+#include "BenchCatalogue.h"
 #include "Managers/EmojiDataManager.h"
 #include "Models/Manifest.h"
 #include "Platform/Desktop/EmojiFont.h"
@@ -18,32 +19,11 @@
 
 namespace {
 
-QString catalogManifestPath() {
-    if (const char* dir = std::getenv("MQ_CATALOG_DIR"))
-        return QString::fromLocal8Bit(dir) + QStringLiteral("/manifest.json");
-    const QStringList candidates = {QStringLiteral(MQ_BINARY_DIR "/catalog/manifest.json"),
-                                    QStringLiteral(MQ_FIXTURES_DIR "/catalog-small/manifest.json")};
-    const auto found =
-        std::ranges::find_if(candidates, [](const QString& path) { return QFile::exists(path); });
-    return found != candidates.end() ? *found : candidates.first();
-}
-
 const QList<Emoji>& catalogEmojis() {
     static const QList<Emoji> emojis = [] {
-        const QString path = catalogManifestPath();
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            Log::line(QStringLiteral("bench_native_support: cannot read ") + path);
-            std::exit(1);
-        }
-        const auto manifest = Manifest::decode(file.readAll());
-        if (!manifest.isSuccess()) {
-            Log::line(QStringLiteral("bench_native_support: ") + path + ": " + manifest.error());
-            std::exit(1);
-        }
-        const QList<Emoji> all = manifest.value().allEmojis();
+        const QList<Emoji> all = BenchCatalogue::manifest().allEmojis();
         Log::line(QStringLiteral("bench_native_support: catalogue %1 (%2 emoji)")
-                      .arg(path)
+                      .arg(BenchCatalogue::manifestPath())
                       .arg(all.size()));
         return all;
     }();

@@ -4,6 +4,7 @@
 // Catalogue: $MQ_CATALOG_DIR/manifest.json, else <build>/catalog/manifest.json, else the small
 // test fixture (the figures then say little; the output says so).
 
+#include "BenchCatalogue.h"
 #include "Models/Manifest.h"
 #include "Search/SearchIndex.h"
 #include "Search/SearchManager.h"
@@ -53,36 +54,6 @@ const Query queryMix[] = {
     {"zzzz", "miss"},          {"qwertyuiop", "miss"},
     {"xylophonists", "miss"},  {"  SMILE ", "name, padded"},
 };
-
-struct Catalogue {
-    QString path;
-    bool isDefault;
-};
-
-Catalogue findCatalogue() {
-    const QString fromEnvironment = qEnvironmentVariable("MQ_CATALOG_DIR");
-    if (!fromEnvironment.isEmpty())
-        return {fromEnvironment + QStringLiteral("/manifest.json"), true};
-    const QString built = QStringLiteral(MQ_BINARY_DIR "/catalog/manifest.json");
-    if (QFile::exists(built))
-        return {built, true};
-    return {QStringLiteral(MQ_FIXTURES_DIR "/catalog-small/manifest.json"), false};
-}
-
-Manifest loadManifest(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
-        std::exit(1);
-    }
-    const auto decoded = Manifest::decode(file.readAll());
-    if (!decoded.isSuccess()) {
-        std::fprintf(stderr, "cannot decode %s: %s\n", qPrintable(path),
-                     qPrintable(decoded.error()));
-        std::exit(1);
-    }
-    return decoded.value();
-}
 
 // What a picker without an index would do: look for the query inside every name and keyword.
 QList<Emoji> substringScan(const QList<Emoji>& emojis, const QString& query) {
@@ -198,10 +169,10 @@ void printQueryTable(const SearchManager& manager, const QList<Emoji>& emojis) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     Log::setSink([](const QString&) {}); // the manager's own build log would interleave
-    const Catalogue catalogue = findCatalogue();
-    std::printf("catalogue: %s%s\n", qPrintable(catalogue.path),
-                catalogue.isDefault ? "" : " (the default catalogue is missing: small fixture)");
-    const Manifest manifest = loadManifest(catalogue.path);
+    std::printf("catalogue: %s%s\n", qPrintable(BenchCatalogue::manifestPath()),
+                BenchCatalogue::isDefault() ? ""
+                                            : " (the default catalogue is missing: small fixture)");
+    const Manifest& manifest = BenchCatalogue::manifest();
     const QList<Emoji> emojis = manifest.allEmojis();
 
     measureIndexBuildMs(emojis);

@@ -1,6 +1,7 @@
 // Process start to "[Marblequill] Manifest loaded successfully": with a fresh disk cache, and
 // with the local data service and no cache. Runs the real executable on the offscreen platform.
 #include "AppProcess.h"
+#include "BenchCatalogue.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,15 +18,6 @@ namespace {
 
 const QString kLoaded = QStringLiteral("[Marblequill] Manifest loaded successfully");
 constexpr int kRuns = 15;
-
-QString catalogDirectory() {
-    const QByteArray fromEnvironment = qgetenv("MQ_CATALOG_DIR");
-    if (!fromEnvironment.isEmpty())
-        return QString::fromLocal8Bit(fromEnvironment);
-    if (QFile::exists(QStringLiteral(MQ_BINARY_DIR "/catalog/manifest.json")))
-        return QStringLiteral(MQ_BINARY_DIR "/catalog");
-    return QStringLiteral(MQ_FIXTURES_DIR "/catalog-small");
-}
 
 QUrl startDataService(QProcess& service, const QString& root) {
     service.start(QStringLiteral(MQ_BINARY_DIR "/bin/marblequill-dataservice"),
@@ -66,7 +58,7 @@ void report(const char* label, const std::vector<double>& samples) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication app(argc, argv);
-    const QString catalog = catalogDirectory();
+    const QString catalog = BenchCatalogue::directory();
     std::printf("catalogue: %s\n", qPrintable(catalog));
 
     QProcess service;

@@ -36,6 +36,9 @@ function(mq_add_tests folder)
         mq_warnings(${test_name})
         if(ARG_WRAPPER)
             add_test(NAME ${test_name} COMMAND ${ARG_WRAPPER} $<TARGET_FILE:${test_name}>)
+            # An X server, a window manager and GTK windows per test: give each room, so that
+            # window managers under load still answer within the tests' waits.
+            set_tests_properties(${test_name} PROPERTIES PROCESSORS 2)
         else()
             add_test(NAME ${test_name} COMMAND ${test_name})
         endif()

@@ -17,6 +17,8 @@ packages=(
     fonts-noto-color-emoji fontconfig adwaita-icon-theme
     # tests
     xvfb openbox xdotool xclip zenity x11-utils imagemagick
+    # packaging checks: read-only squashfs mounts, cpack's .deb tools, desktop entry validation
+    squashfs-tools dpkg-dev file desktop-file-utils
     # fuzzing (libFuzzer and the sanitizer runtimes come with clang)
     clang libclang-rt-14-dev
 )

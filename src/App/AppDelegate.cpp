@@ -107,7 +107,7 @@ void AppDelegate::showAboutPanel() {
 }
 
 void AppDelegate::setupPickerWindow() {
-    pickerWindow = std::make_unique<MarblequillWindow>();
+    pickerWindow = std::make_unique<MarblequillWindow>(options);
     QWidget* container = pickerWindow->contentContainerView();
     if (!container)
         return;
@@ -120,6 +120,7 @@ void AppDelegate::setupPickerWindow() {
     searchBarView = searchBar;
     categoryTabBar = tabBar;
     pickerWindow->setSearchField(searchBar->internalSearchField());
+    pickerWindow->setEmojiCollectionView(emojiGridViewController->internalCollectionView());
 }
 
 void AppDelegate::setupHotkey() {

@@ -1,14 +1,18 @@
 #include "MarblequillWindow.h"
 
-#include "App/CommandLineOptions.h"
+#include "App/GridNavigator.h"
+#include "App/SearchFieldEditor.h"
 #include "Platform/Desktop/DesktopPlatform.h"
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Input/InputPlatform.h"
+#include "Platform/Input/ModifierFlag.h"
 #include "Platform/Input/VirtualKey.h"
+#include "Platform/UI/CollectionViewDelegate.h"
+#include "Views/EmojiGridViewController.h"
+#include "Views/SkinTonePopoverController.h"
 
 #include <QBitmap>
-#include <QCoreApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -69,11 +73,50 @@ bool isMouseDown(const QEvent& event) {
     return button == Qt::LeftButton || button == Qt::RightButton;
 }
 
+bool isReturn(quint16 keyCode) {
+    return keyCode == VirtualKey::Return || keyCode == VirtualKey::KeypadEnter;
+}
+
+bool isArrow(quint16 keyCode) {
+    return keyCode >= VirtualKey::LeftArrow && keyCode <= VirtualKey::UpArrow;
+}
+
+// Text typed with no modifier but Shift; the lock keys never count.
+bool isPlainTyping(const InputEvent& event) {
+    const quint64 held =
+        event.modifierFlags & ModifierFlag::DeviceIndependentMask & ~ModifierFlag::Locks;
+    return (held == 0 || held == ModifierFlag::Shift) && event.characters &&
+           KeyEventInterceptor::isTypeable(*event.characters);
+}
+
+// The collection view holds at most one selected item.
+std::optional<IndexPath> selectedItem(const CollectionView& collectionView) {
+    const QSet<IndexPath> selected = collectionView.selectionIndexPaths();
+    if (selected.isEmpty())
+        return std::nullopt;
+    return *std::min_element(selected.begin(), selected.end());
+}
+
+void moveSelection(CollectionView& collectionView, const IndexPath& target,
+                   CollectionView::ScrollPosition scrollPosition) {
+    collectionView.deselectAll();
+    collectionView.selectItems({target}, scrollPosition);
+    collectionView.scrollToItems({target}, scrollPosition);
+}
+
+// The grid takes this exactly like a click on the item.
+void chooseItem(CollectionView& collectionView, const IndexPath& indexPath) {
+    if (CollectionViewDelegate* delegate = collectionView.delegate())
+        delegate->didSelectItemsAt(&collectionView, {indexPath});
+}
+
 } // namespace
 
-MarblequillWindow::MarblequillWindow()
+MarblequillWindow::MarblequillWindow(CommandLineOptions options, EmojiDataManager& emojiDataManager)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                            Qt::X11BypassWindowManagerHint)
+    , options(std::move(options))
+    , emojiDataManager(emojiDataManager)
     , contentContainer(new QWidget(this)) {
     configureWindow();
     configureVisualEffects();
@@ -203,16 +246,21 @@ void MarblequillWindow::installEventMonitors() {
 }
 
 void MarblequillWindow::startKeyEventInterception() {
-    if (CommandLineOptions(QCoreApplication::arguments()).disableEventTap()) {
+    if (options.disableEventTap()) {
         Log::line(QStringLiteral(
             "[Marblequill] Skipping CGEventTap due to --disable-event-tap argument"));
         return;
     }
     QPointer<MarblequillWindow> self(this);
+    interceptor.onCharacterInput = [self](const QString& text) {
+        if (self)
+            self->handleCharacterInput(text);
+    };
     interceptor.onSpecialKey = [self](quint16 keyCode, quint64 flags) {
         if (self)
             self->handleSpecialKey(keyCode, flags);
     };
+    // Refused, the panel works with its event monitors alone.
     interceptor.start();
 }
 
@@ -222,6 +270,8 @@ void MarblequillWindow::handleGlobalMouseDown() {
         dismiss();
 }
 
+// Keys sent to the picker itself, which it receives only while it holds the keyboard focus. What
+// is not taken here gets Qt's own handling: typing into the field being edited, Delete, shortcuts.
 std::optional<InputEvent> MarblequillWindow::handleLocalKeyDown(const InputEvent& event) {
     if (!isVisible())
         return event;
@@ -229,23 +279,156 @@ std::optional<InputEvent> MarblequillWindow::handleLocalKeyDown(const InputEvent
         dismiss();
         return std::nullopt;
     }
+    if (!isSearchFieldEditing() && typesIntoSearchField(event)) {
+        appendToSearchField(*event.characters);
+        return std::nullopt;
+    }
+    if (performNavigationKey(event.keyCode, event.modifierFlags))
+        return std::nullopt;
     return event;
 }
 
 // Keys sent to other applications cannot be taken from them; the picker only follows them.
 void MarblequillWindow::handleGlobalKeyDown(const InputEvent& event) {
-    if (!isVisible() || event.keyCode != VirtualKey::Escape)
+    if (!isVisible())
         return;
     QPointer<MarblequillWindow> self(this);
-    Dispatch::mainAsync([self] {
+    Dispatch::mainAsync([self, event] {
         if (self)
-            self->dismiss();
+            self->reactToGlobalKeyDown(event);
     });
 }
 
-void MarblequillWindow::handleSpecialKey(quint16 keyCode, quint64) {
+// The text of Return, Tab and the arrows is never typeable, so a navigation key the picker cannot
+// act on types nothing either.
+void MarblequillWindow::reactToGlobalKeyDown(const InputEvent& event) {
+    if (event.keyCode == VirtualKey::Escape)
+        dismiss();
+    else if (!performNavigationKey(event.keyCode, event.modifierFlags) &&
+             typesIntoSearchField(event))
+        appendToSearchField(*event.characters);
+}
+
+// Typed text goes into the search field wherever the focus is; a field being edited keeps its
+// selection, which the text replaces.
+void MarblequillWindow::handleCharacterInput(const QString& text) {
+    if (searchFieldLink)
+        SearchFieldEditor(*searchFieldLink).insertText(text);
+}
+
+void MarblequillWindow::handleSpecialKey(quint16 keyCode, quint64 flags) {
     if (keyCode == VirtualKey::Escape)
         dismiss();
+    else if (keyCode == VirtualKey::Delete)
+        deleteBackward();
+    else
+        performNavigationKey(keyCode, flags);
+}
+
+void MarblequillWindow::deleteBackward() {
+    if (searchFieldLink)
+        SearchFieldEditor(*searchFieldLink).deleteBackward();
+}
+
+// Return, keypad Enter, the arrows and Tab; false for a key that is none of them, or when there is
+// no grid to act on.
+bool MarblequillWindow::performNavigationKey(quint16 keyCode, quint64 flags) {
+    if (isReturn(keyCode) && collectionViewLink) {
+        handleEnterKey(*collectionViewLink, flags & ModifierFlag::Option);
+        return true;
+    }
+    if (isArrow(keyCode) && collectionViewLink) {
+        handleArrowKey(keyCode, *collectionViewLink);
+        return true;
+    }
+    if (keyCode == VirtualKey::Tab) {
+        handleTabKey(flags & ModifierFlag::Shift);
+        return true;
+    }
+    return false;
+}
+
+bool MarblequillWindow::isSearchFieldEditing() const {
+    return searchFieldLink && SearchFieldEditor(*searchFieldLink).isEditing();
+}
+
+bool MarblequillWindow::typesIntoSearchField(const InputEvent& event) const {
+    return searchFieldLink && isPlainTyping(event);
+}
+
+void MarblequillWindow::appendToSearchField(const QString& text) {
+    SearchFieldEditor(*searchFieldLink).appendText(text);
+}
+
+void MarblequillWindow::handleTabKey(bool) {
+    if (isSearchFieldEditing()) {
+        if (collectionViewLink)
+            focusGrid(*collectionViewLink);
+    } else if (searchFieldLink) {
+        SearchFieldEditor(*searchFieldLink).makeFirstResponder();
+    }
+}
+
+void MarblequillWindow::focusGrid(CollectionView& collectionView) {
+    collectionView.setFocus(Qt::OtherFocusReason);
+    if (collectionView.selectionIndexPaths().isEmpty() && collectionView.numberOfSections() > 0 &&
+        collectionView.numberOfItemsInSection(0) > 0)
+        collectionView.selectItems({IndexPath{0, 0}}, CollectionView::ScrollPosition::Top);
+}
+
+// Left, Right and Up while the field is being edited move the grid's selection and leave the
+// focus in the field.
+void MarblequillWindow::handleArrowKey(quint16 keyCode, CollectionView& collectionView) {
+    const GridNavigator navigator = GridNavigator::of(collectionView);
+    const std::optional<IndexPath> first = navigator.firstItem();
+    if (!first)
+        return;
+    if (keyCode == VirtualKey::DownArrow && isSearchFieldEditing()) {
+        collectionView.setFocus(Qt::OtherFocusReason);
+        moveSelection(collectionView, *first, CollectionView::ScrollPosition::Top);
+        return;
+    }
+    const std::optional<IndexPath> selected = selectedItem(collectionView);
+    if (!selected) {
+        moveSelection(collectionView, *first, CollectionView::ScrollPosition::Top);
+        return;
+    }
+    if (const std::optional<IndexPath> target = navigator.target(keyCode, *selected))
+        moveSelection(collectionView, *target, CollectionView::ScrollPosition::CenteredVertically);
+}
+
+// Without a selection the first emoji shown is chosen, Option or not.
+void MarblequillWindow::handleEnterKey(CollectionView& collectionView, bool optionKeyHeld) {
+    if (const std::optional<IndexPath> selected = selectedItem(collectionView)) {
+        if (optionKeyHeld)
+            showSkinTonePickerForSelectedEmoji(collectionView, *selected);
+        else
+            chooseItem(collectionView, *selected);
+        return;
+    }
+    const std::optional<IndexPath> first = GridNavigator::of(collectionView).firstItem();
+    if (!first)
+        return;
+    collectionView.selectItems({*first}, CollectionView::ScrollPosition::Top);
+    chooseItem(collectionView, *first);
+}
+
+// The tile names its emoji by its untoned character, its object name.
+void MarblequillWindow::showSkinTonePickerForSelectedEmoji(CollectionView& collectionView,
+                                                           const IndexPath& indexPath) {
+    CollectionViewItem* item = collectionView.item(indexPath);
+    if (!item || !dynamic_cast<EmojiGridViewController*>(collectionView.dataSource()))
+        return;
+    const QString character = item->objectName();
+    const std::optional<Manifest>& manifest = emojiDataManager.manifest();
+    if (character.isEmpty() || !manifest)
+        return;
+    const QList<Emoji> emojis = manifest->allEmojis();
+    const auto emoji = std::find_if(emojis.begin(), emojis.end(), [&](const Emoji& candidate) {
+        return candidate.character == character;
+    });
+    if (emoji != emojis.end() && emoji->skinTones)
+        SkinTonePopoverController::shared().show(*emoji, item, Popover::Edge::Top);
 }
 
 EventMonitor& MarblequillWindow::eventMonitor() {

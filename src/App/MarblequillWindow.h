@@ -1,11 +1,15 @@
 #pragma once
 
+#include "App/CommandLineOptions.h"
 #include "App/KeyEventInterceptor.h"
 #include "Managers/DismissibleWindow.h"
+#include "Managers/EmojiDataManager.h"
 #include "Platform/Desktop/RunningApplication.h"
 #include "Platform/Desktop/Screen.h"
 #include "Platform/Input/EventMonitor.h"
+#include "Platform/UI/CollectionView.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
@@ -15,14 +19,21 @@
 
 // The floating picker panel. It stays above every window on every workspace, out of task bars
 // and window cycling, and leaves the keyboard focus with the application the user works in:
-// while it is shown, keys reach it through its key interceptor and its event monitors.
+// while it is shown, keys reach it through its key interceptor and its event monitors. The
+// whole picker can be worked from the keyboard: typing goes into the search field wherever the
+// focus is, the arrows move through the grid, Tab moves the focus between the field and the grid,
+// Return picks the selected emoji and Option-Return opens its skin-tone selector.
 class MarblequillWindow : public QWidget, public DismissibleWindow {
     Q_OBJECT
 public:
     static constexpr QSize panelSize{320, 400};
     static constexpr int cornerRadius = 16;
 
-    MarblequillWindow();
+    // `options` decide whether keys are intercepted; `emojiDataManager` finds the emoji of a
+    // grid tile for its skin-tone selector.
+    explicit MarblequillWindow(
+        CommandLineOptions options = CommandLineOptions(QCoreApplication::arguments()),
+        EmojiDataManager& emojiDataManager = EmojiDataManager::shared());
     ~MarblequillWindow() override;
 
     // Where the picker's content goes: a plain child filling the panel.
@@ -44,6 +55,8 @@ public:
     // Removes the installed monitors first, so that there is never more than one set.
     void installEventMonitors();
     void removeEventMonitors();
+    // Routes the interceptor's reports to the keyboard navigation and starts it, unless the
+    // options disable it; the event monitors then handle the keys alone.
     void startKeyEventInterception();
 
     // Takes the keyboard focus; it goes back to the application that had it when the panel
@@ -58,6 +71,25 @@ public:
 
     QLineEdit* searchField() const { return searchFieldLink; }
     void setSearchField(QLineEdit* field) { searchFieldLink = field; }
+    // The grid the arrow keys and Return work on.
+    CollectionView* emojiCollectionView() const { return collectionViewLink; }
+    void setEmojiCollectionView(CollectionView* collectionView) {
+        collectionViewLink = collectionView;
+    }
+
+    // Moves the focus from the search field to the grid, selecting its first item if nothing is
+    // selected, or from anywhere else back to the field. Both directions do the same: with two
+    // places for the focus, either way toggles it.
+    void handleTabKey(bool reverse);
+    // Moves the selection by one item (Left, Right) or one row (Up, Down). Down from the search
+    // field takes the focus into the grid at its first item.
+    void handleArrowKey(quint16 keyCode, CollectionView& collectionView);
+    // Chooses the selected item as a click would, or the first item when nothing is selected.
+    // With Option, opens the skin-tone selector of the selected item instead.
+    void handleEnterKey(CollectionView& collectionView, bool optionKeyHeld);
+    // Opens the skin-tone selector above the tile, if it shows an emoji that has skin tones.
+    void showSkinTonePickerForSelectedEmoji(CollectionView& collectionView,
+                                            const IndexPath& indexPath);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -74,16 +106,27 @@ private:
     void handleGlobalMouseDown();
     std::optional<InputEvent> handleLocalKeyDown(const InputEvent& event);
     void handleGlobalKeyDown(const InputEvent& event);
+    void reactToGlobalKeyDown(const InputEvent& event);
+    void handleCharacterInput(const QString& text);
     void handleSpecialKey(quint16 keyCode, quint64 flags);
+    void deleteBackward();
+    bool performNavigationKey(quint16 keyCode, quint64 flags);
+    bool isSearchFieldEditing() const;
+    bool typesIntoSearchField(const InputEvent& event) const;
+    void appendToSearchField(const QString& text);
+    void focusGrid(CollectionView& collectionView);
 
     static EventMonitor& eventMonitor();
 
+    CommandLineOptions options;
+    EmojiDataManager& emojiDataManager;
     QWidget* contentContainer;
     KeyEventInterceptor interceptor;
     std::optional<EventMonitor::Token> localMonitor;
     std::optional<EventMonitor::Token> globalMonitor;
     std::optional<EventMonitor::Token> globalKeyMonitor;
     QPointer<QLineEdit> searchFieldLink;
+    QPointer<CollectionView> collectionViewLink;
     // The application that had the keyboard focus before the panel took it.
     std::optional<RunningApplication> focusReturnTarget;
     bool composited = false;

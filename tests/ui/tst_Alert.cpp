@@ -3,6 +3,7 @@
 #include "TestEnvironment.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -12,6 +13,7 @@ class TestAlert : public QObject {
 private slots:
     void returnsTheChosenButton_data();
     void returnsTheChosenButton();
+    void outsideWordsStayPlainText();
 };
 
 void TestAlert::returnsTheChosenButton_data() {
@@ -57,6 +59,26 @@ void TestAlert::returnsTheChosenButton() {
     QCOMPARE(shownText, QStringLiteral("Move?"));
     QCOMPARE(shownInformation, QStringLiteral("Line one\nLine two"));
     QCOMPARE(shownIcon, QMessageBox::Information);
+}
+
+// Words from outside (an update feed) must never turn into markup or open links.
+void TestAlert::outsideWordsStayPlainText() {
+    Alert alert;
+    alert.setMessageText(QStringLiteral("<b>Marblequill</b> 9.9"));
+    alert.setInformativeText(QStringLiteral("<a href=\"file:///etc/passwd\">notes</a>"));
+    QList<QLabel*> labels;
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        labels = box->findChildren<QLabel*>();
+        for (QLabel* label : labels) {
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+            QVERIFY(!label->openExternalLinks());
+        }
+        box->buttons().first()->click();
+    });
+    alert.runModal();
+    QVERIFY(labels.size() >= 2);
 }
 
 MQ_TEST_MAIN(TestAlert)

@@ -1,5 +1,6 @@
 #include "Alert.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -17,11 +18,23 @@ QMessageBox::Icon icon(Alert::Style style) {
     return QMessageBox::NoIcon;
 }
 
+// Alert texts may carry words from outside (an update feed's notes): they are shown as they
+// are, never read as markup or as links to open.
+void showTextsAsPlainText(QMessageBox& box) {
+    box.setTextFormat(Qt::PlainText);
+    for (QLabel* label : box.findChildren<QLabel*>()) {
+        label->setTextFormat(Qt::PlainText);
+        label->setOpenExternalLinks(false);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    }
+}
+
 } // namespace
 
 std::optional<int> Alert::runModal(QWidget* parent) const {
     QMessageBox box(icon(style), QString(), message, QMessageBox::NoButton, parent);
     box.setInformativeText(information);
+    showTextsAsPlainText(box);
     QList<QPushButton*> added;
     for (const QString& title : buttons) {
         // The first button accepts; the others keep their order after it.
