@@ -190,7 +190,7 @@ QString CategoryTabBar::emojiCharacter(const QString& icon) {
     QString text;
     for (const QString& piece : icon.split(u'-', Qt::SkipEmptyParts)) {
         if (const auto scalar = unicodeScalar(piece))
-            text += QString::fromUcs4(&*scalar, 1);
+            text += QChar::fromUcs4(*scalar); // fromUcs4 would drop U+FEFF as a byte-order mark
     }
     return text;
 }

@@ -120,6 +120,8 @@ private slots:
         QTest::newRow("overflowing piece skipped") << "1000000002764" << QString();
         QTest::newRow("empty") << "" << QString();
         QTest::newRow("nothing parses") << "g-zz" << QString();
+        QTest::newRow("leading U+FEFF kept")
+            << "feff-1f600" << QString(QChar(0xFEFF)) + QString::fromUcs4(U"\U0001F600");
     }
     void emojiCharacterConvertsIconCodePoints() {
         QFETCH(QString, icon);
