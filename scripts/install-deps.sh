@@ -19,6 +19,8 @@ packages=(
     xvfb openbox xdotool xclip zenity x11-utils imagemagick
     # packaging checks: read-only squashfs mounts, cpack's .deb tools, desktop entry validation
     squashfs-tools dpkg-dev file desktop-file-utils
+    # fuzzing (libFuzzer and the sanitizer runtimes come with clang)
+    clang libclang-rt-14-dev
 )
 
 missing=()

@@ -24,9 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int manifestTimeoutMs = 60 * 1000;
-// Qt on its own waits for a stalled image forever; give up as a manifest download does.
-constexpr int imageTimeoutMs = manifestTimeoutMs;
 constexpr auto cacheLifetime = std::chrono::seconds(86400);
 
 const QString defaultBaseURL = QStringLiteral("https://emoji.marblequill.app");
@@ -59,11 +56,23 @@ template <typename Error> std::optional<Error> responseFailure(const HttpRespons
     return std::nullopt;
 }
 
+// A short write (a disk filling up under it) carries no reason; the next attempt reports it.
+bool writeAll(QIODevice& device, QByteArrayView bytes) {
+    while (!bytes.isEmpty()) {
+        const qint64 written = device.write(bytes.data(), bytes.size());
+        if (written <= 0)
+            return false;
+        bytes = bytes.sliced(written);
+    }
+    return true;
+}
+
 // Written beside the target and renamed over it, so that a crash or a full disk never leaves a
-// torn file where a reader expects a whole one. The error's text on failure.
+// torn file where a reader expects a whole one. The error's text on failure. Flushed before the
+// commit: QSaveFile renames even when writing out its buffer failed, leaving an empty file.
 std::optional<QString> writeAtomically(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+    if (file.open(QIODevice::WriteOnly) && writeAll(file, bytes) && file.flush() && file.commit())
         return std::nullopt;
     return file.errorString();
 }
@@ -269,7 +278,8 @@ std::optional<QString> EmojiDataManager::saveManifestToCache(const Manifest& man
 }
 
 void EmojiDataManager::performManifestFetch(FetchCompletion completion) {
-    HttpClient::shared().get(HttpRequest{manifestURL(), manifestTimeoutMs}, this,
+    const HttpRequest request{manifestURL(), timeoutMs(), maxManifestBytes};
+    HttpClient::shared().get(request, this,
                              [completion = std::move(completion)](const HttpResponse& response) {
                                  completion(manifestFrom(response));
                              });
@@ -312,6 +322,10 @@ bool EmojiDataManager::isEmojiNativelySupported(const Emoji& emoji) {
 
 bool EmojiDataManager::canRenderEmoji(const QString& text, const EmojiFont& font) {
     return drawsOneGlyphPerCharacter(font.glyphRuns(text), text);
+}
+
+int EmojiDataManager::timeoutMs() const {
+    return static_cast<int>(environment.requestTimeout.count());
 }
 
 const EmojiFont& EmojiDataManager::emojiFont() const {
@@ -371,8 +385,9 @@ void EmojiDataManager::downloadImage(const QString& codepoint, ImageCompletion c
                                                QStringLiteral("No per-user data folder"))));
         return;
     }
+    // Qt on its own waits for a stalled image forever; give up as a manifest download does.
     HttpClient::shared().get(
-        HttpRequest{*imageURL(codepoint), imageTimeoutMs}, this,
+        HttpRequest{*imageURL(codepoint), timeoutMs()}, this,
         [path = *path, completion = std::move(completion)](const HttpResponse& response) {
             const Outcome outcome = storeImage(response, path);
             if (completion)

@@ -36,6 +36,12 @@ public:
     // Called on the main thread with the cached image's file path.
     using ImageCompletion = std::function<void(const Result<QString, ImageDownloadError>& result)>;
 
+    // A download that receives nothing for this long fails.
+    static constexpr std::chrono::milliseconds defaultRequestTimeout = std::chrono::seconds(60);
+    // A manifest longer than this is refused: the full catalogue is about 0.6 MiB, so only a
+    // broken or hostile service sends one, and decoding it would hold the main thread.
+    static constexpr qint64 maxManifestBytes = 32 * 1024 * 1024;
+
     // Where the data lives. The running application uses production(); tests their own.
     struct Environment {
         QUrl baseURL;
@@ -44,6 +50,7 @@ public:
         std::function<Clock::time_point()> now = &Clock::now;
         // The colour emoji font for the native-rendering test; the system's when null.
         const EmojiFont* font = nullptr;
+        std::chrono::milliseconds requestTimeout = defaultRequestTimeout;
 
         static Environment production();
     };
@@ -112,6 +119,7 @@ private:
     void finishWithManifest(const Manifest& manifest, const ManifestCompletion& completion);
     std::optional<QString> existingImagePath(const QString& codepoint) const;
     const EmojiFont& emojiFont() const;
+    int timeoutMs() const;
 
     void setManifest(const Manifest& manifest);
     void setLoadingState(const LoadingState& newState);

@@ -90,13 +90,14 @@ std::optional<QString> SkinTone::codepointToChar(const QString& codepoint) {
     const QStringList pieces = codepoint.split(QLatin1Char('-'), Qt::SkipEmptyParts);
     if (pieces.isEmpty())
         return std::nullopt;
-    std::u32string scalars;
-    scalars.reserve(static_cast<size_t>(pieces.size()));
+    QString text;
     for (const QString& piece : pieces) {
         const std::optional<quint32> value = parseHex32(piece);
         if (!value || !isScalarValue(*value))
             return std::nullopt;
-        scalars.push_back(static_cast<char32_t>(*value));
+        // One by one: QString::fromUcs4 would take a leading U+FEFF for a byte-order mark and
+        // drop it, leaving "feff" with no text at all.
+        text += QChar::fromUcs4(*value);
     }
-    return QString::fromStdU32String(scalars);
+    return text;
 }

@@ -105,6 +105,11 @@ void TestSkinTone::codepointToChar_data() {
                                   << std::optional(scalars(U"\U0001F468\u200D\U0001F469"));
     QTest::newRow("largest scalar") << "10ffff" << std::optional(scalars(U"\U0010FFFF"));
     QTest::newRow("after surrogates") << "e000" << std::optional(scalars(U"\uE000"));
+    // Built from UTF-16 as it stands: every conversion from UTF-32 drops a leading U+FEFF.
+    QTest::newRow("zero-width no-break space alone")
+        << "feff" << std::optional(QStringView(u"\uFEFF").toString());
+    QTest::newRow("zero-width no-break space first")
+        << "feff-1f44b" << std::optional(QStringView(u"\uFEFF\U0001F44B").toString());
     QTest::newRow("first surrogate") << "d800" << std::optional<QString>();
     QTest::newRow("surrogate") << "d83d" << std::optional<QString>();
     QTest::newRow("last surrogate") << "dfff" << std::optional<QString>();

@@ -15,6 +15,9 @@ struct HttpRequest {
     QUrl url;
     // Gives up when no data moves for this long; the platform default when absent.
     std::optional<int> timeoutMs;
+    // Gives up as soon as the body, after content decoding, would be longer; unlimited when
+    // absent. Reported as a transport error.
+    std::optional<qint64> maxBodyBytes;
 };
 
 struct HttpResponse {
@@ -42,6 +45,7 @@ public:
 private:
     HttpClient();
 
+    static void limitBody(QNetworkReply* reply, qint64 maxBytes);
     static HttpResponse responseOf(QNetworkReply* reply);
 
     QNetworkAccessManager* manager;
