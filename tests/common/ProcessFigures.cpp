@@ -5,11 +5,7 @@
 
 namespace {
 
-QString procPath(qint64 pid) {
-    return pid == 0 ? QStringLiteral("/proc/self") : QStringLiteral("/proc/%1").arg(pid);
-}
-
-// A "Name:   value unit" line of /proc/<pid>/status.
+// A "Name:   value unit" line of /proc/self/status.
 qint64 statusValue(const QByteArray& status, const QByteArray& name) {
     for (const QByteArray& line : status.split('\n')) {
         if (line.startsWith(name + ':'))
@@ -20,18 +16,18 @@ qint64 statusValue(const QByteArray& status, const QByteArray& name) {
 
 } // namespace
 
-ProcessFigures ProcessFigures::of(qint64 pid) {
-    QFile statusFile(procPath(pid) + QStringLiteral("/status"));
+ProcessFigures ProcessFigures::now() {
+    QFile statusFile(QStringLiteral("/proc/self/status"));
     const QByteArray status = statusFile.open(QIODevice::ReadOnly) ? statusFile.readAll() : "";
     ProcessFigures figures;
     figures.residentKiB = statusValue(status, "VmRSS");
     figures.threads = static_cast<int>(statusValue(status, "Threads"));
-    // Read for this process, the listing counts the descriptor it reads through: one more in
-    // every reading alike.
-    const QDir descriptors(procPath(pid) + QStringLiteral("/fd"));
-    if (descriptors.exists())
-        figures.fileDescriptors = static_cast<int>(
-            descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
+    // The listing counts the descriptor it reads through: one more in every reading alike.
+    // System entries too: a socket's link leads nowhere in the file system.
+    figures.fileDescriptors =
+        static_cast<int>(QDir(QStringLiteral("/proc/self/fd"))
+                             .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+                             .size());
     return figures;
 }
 

@@ -1,14 +1,18 @@
 // The assembled picker in one long-running process on a real X server, shown and used over and
 // over as a user would for weeks: the hot key through the real grab, a query typed through the
-// key interceptor, an Alt-click that copies the first result, and the panel hides again. Once
+// key interceptor, a click on the first result, and the panel hides again. Most choices are
+// Alt-clicks that copy; every fourth types, which pastes and then puts the clipboard back. Once
 // the caches are warm, memory, descriptors, threads and widgets must stay where they were.
 //
-// MQ_SOAK_CYCLES sets the number of measured cycles (default below, sized for CI).
+// MQ_SOAK_CYCLES sets the number of measured cycles (default below, sized for CI). A run of more
+// than about five minutes also needs QTEST_FUNCTION_TIMEOUT (milliseconds) raised above Qt Test's
+// default, e.g. QTEST_FUNCTION_TIMEOUT=3600000 MQ_SOAK_CYCLES=5000.
 #include "App/AppDelegate.h"
 #include "App/CommandLineOptions.h"
 #include "App/MarblequillWindow.h"
 #include "Managers/ClipboardManager.h"
 #include "Managers/EmojiDataManager.h"
+#include "Managers/TypeManager.h"
 #include "Platform/Desktop/DesktopPlatform.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -57,6 +61,7 @@ constexpr int kStepTimeoutMs = 5000;
 // depend on what ran in the last half minute. Let them go at once instead, so that both readings
 // see none of them.
 constexpr int kPoolThreadExpiryMs = 50;
+constexpr int kTypingEvery = 4;
 
 // Queries over the whole catalogue, among them emoji newer than the colour font, which the cells
 // show from downloaded images.
@@ -118,12 +123,19 @@ class SoakTest : public QObject {
     QObject observerContext;
     QString topResult;
     int copies = 0;
+    int typings = 0;
     std::atomic<bool> manifestLoaded = false;
     std::atomic<bool> indexBuilt = false;
+    std::atomic<int> clipboardRestores = 0;
     std::atomic<int> failureLines = 0;
 
     void observeThePicker();
     void runCycle(int cycle);
+    void showAndSearch(const QString& query, const QString& context);
+    void copyFirstResult(const QString& context);
+    void typeFirstResult(const QString& context);
+    // What every choice leaves: the panel hidden, its field empty with nothing kept for undo.
+    void verifyReset(const QString& context);
     EmojiCell* firstCell() const;
     // No toast left over and nothing pending: the state every reading is taken in.
     void settle();
@@ -132,7 +144,7 @@ class SoakTest : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void showSearchCopyHideLeavesNothingBehind();
+    void showSearchChooseHideLeavesNothingBehind();
 };
 
 void SoakTest::initTestCase() {
@@ -151,6 +163,8 @@ void SoakTest::initTestCase() {
             manifestLoaded = true;
         else if (line.startsWith(QStringLiteral("[SearchManager] Index built")))
             indexBuilt = true;
+        else if (line == QStringLiteral("TypeManager: Restoring original clipboard contents..."))
+            ++clipboardRestores;
         else if (line.contains(QStringLiteral("Fail"), Qt::CaseInsensitive) ||
                  line.contains(QStringLiteral("error"), Qt::CaseInsensitive)) {
             ++failureLines;
@@ -186,6 +200,8 @@ void SoakTest::observeThePicker() {
         });
     center.addObserver(ClipboardManager::emojiCopiedNotification, &observerContext,
                        [this](const Notification&) { ++copies; });
+    center.addObserver(TypeManager::didTypeEmojiNotification, &observerContext,
+                       [this](const Notification&) { ++typings; });
 }
 
 EmojiCell* SoakTest::firstCell() const {
@@ -194,9 +210,22 @@ EmojiCell* SoakTest::firstCell() const {
 
 void SoakTest::runCycle(int cycle) {
     const QString query = kQueries.at(cycle % kQueries.size());
-    const QString context = QStringLiteral("cycle %1, query \"%2\"").arg(cycle).arg(query);
-    topResult.clear();
+    const bool typing = cycle % kTypingEvery == kTypingEvery - 1;
+    const QString context =
+        QStringLiteral("cycle %1, query \"%2\", %3")
+            .arg(cycle)
+            .arg(query, typing ? QStringLiteral("typed") : QStringLiteral("copied"));
+    showAndSearch(query, context);
+    if (QTest::currentTestFailed())
+        return;
+    if (typing)
+        typeFirstResult(context);
+    else
+        copyFirstResult(context);
+}
 
+void SoakTest::showAndSearch(const QString& query, const QString& context) {
+    topResult.clear();
     QVERIFY2(pressHotkey(), qPrintable(context));
     QVERIFY2(waitUntil([this] { return window->isVisible(); }), qPrintable(context));
     QVERIFY2(field->text().isEmpty(), qPrintable(context));
@@ -210,18 +239,37 @@ void SoakTest::runCycle(int cycle) {
                         cell->emoji()->codepoint == topResult;
              }),
              qPrintable(context));
+}
 
+void SoakTest::copyFirstResult(const QString& context) {
     const Emoji chosen = *firstCell()->emoji();
     const int copiesBefore = copies;
     QTest::mouseClick(firstCell(), Qt::LeftButton, Qt::AltModifier);
-    QVERIFY2(!window->isVisible(), qPrintable(context));
-    QCOMPARE(copies, copiesBefore + 1);
-    // Reset for the next showing, with nothing of this one kept for undo.
-    QVERIFY2(field->text().isEmpty() && !field->isUndoAvailable(), qPrintable(context));
+    QVERIFY2(copies == copiesBefore + 1, qPrintable(context));
+    verifyReset(context);
     const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
     QVERIFY2(clipboard && clipboard->text() == chosen.character, qPrintable(context));
     QVERIFY2(clipboard->hasFormat(QStringLiteral("org.nspasteboard.ConcealedType")),
              qPrintable(context));
+}
+
+// Nothing has the focus to paste into: what matters is that the whole sequence runs and ends.
+void SoakTest::typeFirstResult(const QString& context) {
+    const QString clipboardBefore = QGuiApplication::clipboard()->text();
+    const int typingsBefore = typings;
+    const int restoresBefore = clipboardRestores;
+    QTest::mouseClick(firstCell(), Qt::LeftButton);
+    QVERIFY2(!window->isVisible(), qPrintable(context));
+    QVERIFY2(waitUntil([&] { return clipboardRestores == restoresBefore + 1; }),
+             qPrintable(context));
+    QVERIFY2(typings == typingsBefore + 1, qPrintable(context));
+    verifyReset(context);
+    QVERIFY2(QGuiApplication::clipboard()->text() == clipboardBefore, qPrintable(context));
+}
+
+void SoakTest::verifyReset(const QString& context) {
+    QVERIFY2(!window->isVisible(), qPrintable(context));
+    QVERIFY2(field->text().isEmpty() && !field->isUndoAvailable(), qPrintable(context));
 }
 
 void SoakTest::settle() {
@@ -232,7 +280,7 @@ void SoakTest::settle() {
     QTest::qWait(10 * kPoolThreadExpiryMs);
 }
 
-void SoakTest::showSearchCopyHideLeavesNothingBehind() {
+void SoakTest::showSearchChooseHideLeavesNothingBehind() {
     const int cycles = measuredCycles();
     for (int cycle = 0; cycle < kWarmUpCycles; ++cycle) {
         runCycle(cycle);
@@ -240,7 +288,7 @@ void SoakTest::showSearchCopyHideLeavesNothingBehind() {
             return;
     }
     settle();
-    const ProcessFigures before = ProcessFigures::of();
+    const ProcessFigures before = ProcessFigures::now();
     const qsizetype widgetsBefore = widgetCount();
     const int requestsBefore = server.requestCount();
 
@@ -253,7 +301,7 @@ void SoakTest::showSearchCopyHideLeavesNothingBehind() {
     }
     const qint64 ms = elapsed.elapsed();
     settle();
-    const ProcessFigures after = ProcessFigures::of();
+    const ProcessFigures after = ProcessFigures::now();
     const qsizetype widgetsAfter = widgetCount();
 
     qInfo("Soak: %d cycles after %d to warm up, in %.1f s (%.1f ms a cycle)", cycles, kWarmUpCycles,
@@ -266,7 +314,7 @@ void SoakTest::showSearchCopyHideLeavesNothingBehind() {
           static_cast<long long>(after.residentKiB - before.residentKiB),
           static_cast<long long>(kResidentGrowthLimitKiB));
 
-    QCOMPARE(copies, kWarmUpCycles + cycles);
+    QCOMPARE(copies + typings, kWarmUpCycles + cycles);
     QCOMPARE(failureLines.load(), 0);
     QVERIFY2(after.residentKiB - before.residentKiB < kResidentGrowthLimitKiB,
              qPrintable(after.toString()));
