@@ -9,10 +9,11 @@
 // checked for its exact text when it is there, and not required.
 #include "AppProcess.h"
 #include "CatalogRoutes.h"
+#include "PanelProbe.h"
 #include "ScriptedHttpServer.h"
 #include "TestEnvironment.h"
 #include "XvfbServer.h"
-#include "support/ExternalCommand.h"
+#include "support/Xdotool.h"
 
 #include <QCoreApplication>
 #include <QtTest>
@@ -21,13 +22,6 @@ namespace {
 
 const QString kLossLine = QStringLiteral("[X11] Lost the connection to the X server; keyboard taps "
                                          "and event monitors are disabled");
-
-bool panelIsShown() {
-    return ExternalCommand::run(QStringLiteral("xdotool"),
-                                {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                 QStringLiteral("--class"), QStringLiteral("^marblequill$")})
-        .succeeded;
-}
 
 } // namespace
 
@@ -43,7 +37,7 @@ private slots:
         CatalogRoutes::serve(server, QStringLiteral(MQ_FIXTURES_DIR "/catalog-small"));
         testDisplay = qgetenv("DISPLAY");
     }
-    // The picker and the commands that drive it find the private server through DISPLAY.
+    // Each test points DISPLAY at its private server, for the picker and the commands driving it.
     void cleanup() { qputenv("DISPLAY", testDisplay); }
 
     void theProcessEndsWithQtsExitCodeAndNoCrash_data() {
@@ -69,11 +63,8 @@ private slots:
         QVERIFY(
             !app.waitForLineStartingWith(QStringLiteral("[SearchManager] Index built")).isEmpty());
         if (panelShown) {
-            QVERIFY(
-                ExternalCommand::run(QStringLiteral("xdotool"),
-                                     {QStringLiteral("key"), QStringLiteral("ctrl+super+space")})
-                    .succeeded);
-            QTRY_VERIFY_WITH_TIMEOUT(panelIsShown(), 5000);
+            QVERIFY(Xdotool::key({QStringLiteral("ctrl+super+space")}));
+            QTRY_VERIFY_WITH_TIMEOUT(PanelProbe::isShown(), 5000);
         }
 
         QVERIFY(serverCrashes ? display.kill() : display.terminate());
