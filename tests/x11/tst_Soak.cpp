@@ -48,13 +48,14 @@
 
 namespace {
 
-constexpr int kDefaultCycles = 400;
+constexpr int kDefaultCycles = 300;
 // Enough for the caches (glyphs, rendered emoji, images on disk, recents at their limit) to
 // fill before the first reading; what the allocator still settles after is far below the limit.
 constexpr int kWarmUpCycles = 100;
-// Allocator and cache noise stays well below this; a leak of a few KiB a cycle does not. The
-// limit does not grow with the cycles, so a longer run is a stricter test.
-constexpr qint64 kResidentGrowthLimitKiB = 5 * 1024;
+// Allocator and cache noise after the warm-up stays below 0.4 MiB, in 300 cycles as in 5000; a
+// leak of a few KiB a cycle does not. The limit does not grow with the cycles, so a longer run is
+// a stricter test.
+constexpr qint64 kResidentGrowthLimitKiB = 2 * 1024;
 constexpr int kDescriptorTolerance = 2;
 constexpr int kStepTimeoutMs = 5000;
 // Idle pool threads normally linger for 30 s, which would make the thread and descriptor counts
