@@ -7,15 +7,12 @@
 // noticing, prints "The X11 connection broke" and exits; the input services log their loss when
 // they notice first. Which one notices first is up to the scheduler, so the log line of ours is
 // checked for its exact text when it is there, and not required.
-#include "AppProcess.h"
-#include "CatalogRoutes.h"
-#include "PanelProbe.h"
-#include "ScriptedHttpServer.h"
+#include "support/PickerSession.h"
+
 #include "TestEnvironment.h"
 #include "XvfbServer.h"
-#include "support/Xdotool.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QtTest>
 
 namespace {
@@ -28,15 +25,10 @@ const QString kLossLine = QStringLiteral("[X11] Lost the connection to the X ser
 class DisplayLossTest : public QObject {
     Q_OBJECT
 
-    ScriptedHttpServer server;
     QByteArray testDisplay;
 
 private slots:
-    void initTestCase() {
-        QVERIFY(server.listen());
-        CatalogRoutes::serve(server, QStringLiteral(MQ_FIXTURES_DIR "/catalog-small"));
-        testDisplay = qgetenv("DISPLAY");
-    }
+    void initTestCase() { testDisplay = qgetenv("DISPLAY"); }
     // Each test points DISPLAY at its private server, for the picker and the commands driving it.
     void cleanup() { qputenv("DISPLAY", testDisplay); }
 
@@ -56,23 +48,17 @@ private slots:
         QVERIFY(display.start());
         qputenv("DISPLAY", display.display());
 
-        AppProcess app;
-        app.setBaseUrl(server.baseUrl());
-        QVERIFY(app.start());
-        QVERIFY(app.waitForLine(QStringLiteral("[Marblequill] Manifest loaded successfully")));
-        QVERIFY(
-            !app.waitForLineStartingWith(QStringLiteral("[SearchManager] Index built")).isEmpty());
-        if (panelShown) {
-            QVERIFY(Xdotool::key({QStringLiteral("ctrl+super+space")}));
-            QTRY_VERIFY_WITH_TIMEOUT(PanelProbe::isShown(), 5000);
-        }
+        PickerSession session;
+        QVERIFY(session.launch());
+        if (panelShown)
+            QVERIFY(session.pressHotkey() && session.panel().waitUntilShown());
 
         QVERIFY(serverCrashes ? display.kill() : display.terminate());
+        AppProcess& app = session.app();
         QTRY_VERIFY_WITH_TIMEOUT(!app.isRunning(), 10000);
 
-        const QString printed = app.lines().join('\n');
         QCOMPARE(app.exitStatus(), QProcess::NormalExit);
-        QVERIFY2(app.exitCode() == 1, qPrintable(printed));
+        QCOMPARE(app.exitCode(), 1);
         for (const QString& line : app.lines()) {
             if (line.startsWith(QStringLiteral("[X11]")))
                 QCOMPARE(line, kLossLine);
@@ -82,5 +68,5 @@ private slots:
     }
 };
 
-MQ_TEST_GUILESS_MAIN(DisplayLossTest)
+MQ_TEST_MAIN(DisplayLossTest)
 #include "tst_DisplayLoss.moc"
