@@ -105,6 +105,11 @@ bool drawsOneGlyphPerCharacter(const std::vector<std::vector<uint32_t>>& runs,
     return static_cast<qsizetype>(glyphCount) == graphemeCount(text);
 }
 
+std::optional<EmojiDataManager::Environment>& chosenSharedEnvironment() {
+    static std::optional<EmojiDataManager::Environment> environment;
+    return environment;
+}
+
 template <typename Value>
 void finishLater(std::function<void(const Value&)> completion, Value value) {
     if (completion)
@@ -120,8 +125,15 @@ EmojiDataManager::Environment EmojiDataManager::Environment::production() {
 
 EmojiDataManager& EmojiDataManager::shared() {
     Q_ASSERT(Dispatch::isMainThread());
-    static EmojiDataManager* instance = new EmojiDataManager(Environment::production());
+    static EmojiDataManager* instance = [] {
+        std::optional<Environment>& chosen = chosenSharedEnvironment();
+        return new EmojiDataManager(chosen ? std::move(*chosen) : Environment::production());
+    }();
     return *instance;
+}
+
+void EmojiDataManager::setSharedEnvironment(Environment environment) {
+    chosenSharedEnvironment() = std::move(environment);
 }
 
 EmojiDataManager::EmojiDataManager(Environment environment, QObject* parent)

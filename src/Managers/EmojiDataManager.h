@@ -56,6 +56,9 @@ public:
     };
 
     static EmojiDataManager& shared();
+    // Where shared() finds its data instead of production(); only before the first shared().
+    // For a process that serves a catalogue of its own to the whole application, as tests do.
+    static void setSharedEnvironment(Environment environment);
     explicit EmojiDataManager(Environment environment, QObject* parent = nullptr);
 
     // The first "secrets.txt" setting named `key`, as a URL.

@@ -95,7 +95,9 @@ void SearchBarView::connectTo(SearchManager& manager) {
 
 void SearchBarView::clear() {
     const QSignalBlocker silently(searchField_);
-    searchField_->clear();
+    // Not QLineEdit::clear(), which keeps the edit history for undo: the field lives as long as
+    // the process, and every query ever typed would stay in it.
+    searchField_->setText(QString());
     if (searchManager_)
         searchManager_->cancelPendingSearch();
 }

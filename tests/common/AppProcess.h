@@ -26,6 +26,9 @@ public:
     bool start(const QStringList& arguments = {});
     void stop();
     bool isRunning() const;
+    // How the process ended (a crash is QProcess::CrashExit), and its exit code.
+    QProcess::ExitStatus exitStatus() const { return process.exitStatus(); }
+    int exitCode() const { return process.exitCode(); }
 
     // Waits until a line equal to `line` has been printed.
     bool waitForLine(const QString& line, int timeoutMs = 10000);

@@ -221,6 +221,13 @@ private slots:
         QVERIFY(recorder->posted.isEmpty());
     }
 
+    void clearForgetsTheEditHistory() {
+        enter(field(), QStringLiteral("sun"), Entry::Typed);
+        QVERIFY(field()->isUndoAvailable());
+        bar->clear();
+        QVERIFY(!field()->isUndoAvailable());
+    }
+
     void resultsArriveWithoutObjectOnceBarIsGone() {
         enter(field(), QStringLiteral("cat"), Entry::Replaced);
         bar.reset();

@@ -1,8 +1,9 @@
 #include "FixtureCatalog.h"
 
+#include "CatalogRoutes.h"
+
 #include "Managers/RecentEmojisManager.h"
 
-#include <QDir>
 #include <QFile>
 #include <QtTest>
 
@@ -22,14 +23,7 @@ QByteArray readFile(const QString& path) {
 FixtureCatalog::FixtureCatalog() {
     if (!httpServer.listen())
         qFatal("cannot listen on 127.0.0.1");
-    httpServer.route(QStringLiteral("/manifest.json"),
-                     response(200, readFile(catalogDirectory + QStringLiteral("/manifest.json"))));
-    const QStringList images = QDir(catalogDirectory + QStringLiteral("/emojis"))
-                                   .entryList({QStringLiteral("*.png")}, QDir::Files);
-    for (const QString& image : images) {
-        const QString codepoint = image.chopped(4);
-        httpServer.route(imageRoute(codepoint), response(200, imageBytes(codepoint)));
-    }
+    CatalogRoutes::serve(httpServer, catalogDirectory);
     manager = std::make_unique<EmojiDataManager>(
         EmojiDataManager::Environment{httpServer.baseUrl(), cache.path()});
     RecentEmojisManager::shared().setManifestSource([this] { return manager->manifest(); });
@@ -63,7 +57,7 @@ QByteArray FixtureCatalog::imageBytes(const QString& codepoint) {
 }
 
 QString FixtureCatalog::imageRoute(const QString& codepoint) {
-    return QStringLiteral("/emojis/") + codepoint + QStringLiteral(".png");
+    return CatalogRoutes::imageRoute(codepoint);
 }
 
 QString FixtureCatalog::cachedImagePath(const QString& codepoint) const {

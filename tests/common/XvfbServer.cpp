@@ -1,0 +1,34 @@
+#include "XvfbServer.h"
+
+#include <QtTest>
+
+XvfbServer::~XvfbServer() {
+    kill();
+}
+
+bool XvfbServer::start() {
+    // -displayfd picks a free display and prints its number once clients may connect.
+    process.start(QStringLiteral("Xvfb"),
+                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                   QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
+                   QStringLiteral("tcp")});
+    if (!process.waitForStarted(5000) ||
+        !QTest::qWaitFor([this] { return process.canReadLine(); }, 10000))
+        return false;
+    name = ':' + process.readLine().trimmed();
+    return name.size() > 1;
+}
+
+bool XvfbServer::kill() {
+    process.kill();
+    return waitUntilGone();
+}
+
+bool XvfbServer::terminate() {
+    process.terminate();
+    return waitUntilGone();
+}
+
+bool XvfbServer::waitUntilGone() {
+    return process.state() == QProcess::NotRunning || process.waitForFinished(5000);
+}
