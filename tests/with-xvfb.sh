@@ -34,13 +34,24 @@ export XDG_RUNTIME_DIR="$runtime_dir"
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
 
+# The window manager is ready once it announces what it supports, the active window among it
+# (xdotool needs that). Under a heavy parallel load openbox now and then fails to open the
+# display it was given just after the server announced it: it is started again then, and a test
+# never runs without it.
 if [ "$use_wm" = 1 ]; then
-    openbox --sm-disable >/dev/null 2>&1 &
-    wm_pid=$!
-    for _ in $(seq 1 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break
-        sleep 0.05
+    for _ in 1 2 3; do
+        openbox --sm-disable >/dev/null 2>&1 &
+        wm_pid=$!
+        for _ in $(seq 1 200); do
+            xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW && break 2
+            kill -0 "$wm_pid" 2>/dev/null || break
+            sleep 0.05
+        done
+        kill "$wm_pid" 2>/dev/null
+        wait "$wm_pid" 2>/dev/null
+        wm_pid=""
     done
+    [ -n "$wm_pid" ] || { echo "with-xvfb: openbox did not start"; exit 1; }
 fi
 
 "$@"

@@ -73,8 +73,7 @@ private slots:
         QVERIFY(session->panel().waitUntilHidden());
         QVERIFY(session->showPanel());
 
-        const std::optional<Screenshot> withToast = Screenshot::waitFor(
-            "toast", [this](const Screenshot& shot) { return showsToast(shot); });
+        const std::optional<PanelPicture> withToast = session->waitForPanel("toast", showsToast);
         const qint64 seenAfterMs = sinceCopy.elapsed();
         QVERIFY(withToast);
         QVERIFY2(seenAfterMs < kToastShownMs, qPrintable(QString::number(seenAfterMs)));
@@ -82,14 +81,13 @@ private slots:
 
         // Gone once its time is over.
         QTest::qWait(int(std::max<qint64>(0, kToastGoneMs - sinceCopy.elapsed())));
-        QVERIFY(Screenshot::waitFor("toast-gone",
-                                    [this](const Screenshot& shot) { return !showsToast(shot); }));
+        QVERIFY(session->waitForPanel(
+            "toast-gone", [](const PanelPicture& picture) { return !showsToast(picture); }));
     }
 
 private:
     // Dark grey covers the middle of the panel, where emoji and grey text show little of it.
-    bool showsToast(const Screenshot& shot) const {
-        const PanelPicture picture(shot, session->panel().geometry());
+    static bool showsToast(const PanelPicture& picture) {
         return picture.darkPixels(kToastCentre) >= kToastCentre.width() * kToastCentre.height() / 2;
     }
 

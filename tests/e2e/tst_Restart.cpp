@@ -60,10 +60,10 @@ private slots:
     }
 
     void catalogueComesFromTheCacheWithoutTheService() {
-        const std::optional<Screenshot> online = Screenshot::waitFor(
-            "online", [this](const Screenshot& shot) { return showsImageOnlyEmoji(shot); });
+        const std::optional<PanelPicture> online =
+            session->waitForPanel("online", showsImageOnlyEmoji);
         QVERIFY(online);
-        const QImage grid = PanelPicture(*online, session->panel().geometry()).part(kGrid);
+        const QImage grid = online->part(kGrid);
         const QString cache = session->app().cacheDirectory();
         QVERIFY(QFile::exists(cache + kImageOnlyEmoji));
         session->app().stop();
@@ -83,9 +83,8 @@ private slots:
         QVERIFY(session->openTarget());
         QVERIFY(session->showPanel());
         // The same grid, the image of the emoji the font cannot draw included.
-        QVERIFY(Screenshot::waitFor("offline", [&](const Screenshot& shot) {
-            return PanelPicture(shot, session->panel().geometry()).shows(kGrid, grid);
-        }));
+        QVERIFY(session->waitForPanel(
+            "offline", [&](const PanelPicture& picture) { return picture.shows(kGrid, grid); }));
 
         QVERIFY(Xdotool::type(QStringLiteral("grin")));
         QVERIFY(session->waitForGrid("results", {3}));
@@ -96,8 +95,7 @@ private slots:
 
 private:
     // Drawn from its image once that has been downloaded: in colour, unlike its grey stand-in.
-    bool showsImageOnlyEmoji(const Screenshot& shot) const {
-        const PanelPicture picture(shot, session->panel().geometry());
+    static bool showsImageOnlyEmoji(const PanelPicture& picture) {
         return picture.showsSections(kCategories) &&
                picture.colourfulPixels(PanelLayout(kCategories).item(0, 5)) >= kColourfulItem;
     }

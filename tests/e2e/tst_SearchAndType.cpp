@@ -66,8 +66,7 @@ private slots:
         const PanelLayout search(kGrinResults);
         const QRect first = search.item(0, 0);
         const QRect second = search.item(0, 1);
-        QVERIFY(Screenshot::waitFor("second-selected", [&](const Screenshot& shot) {
-            const PanelPicture picture(shot, session->panel().geometry());
+        QVERIFY(session->waitForPanel("second-selected", [&](const PanelPicture& picture) {
             return picture.shows(first, results->part(first)) &&
                    !picture.shows(second, results->part(second));
         }));

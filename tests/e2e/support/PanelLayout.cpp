@@ -24,10 +24,6 @@ QRect PanelLayout::grid() {
     return {0, kSearchBand, panelSize.width(), panelSize.height() - kSearchBand - kTabBar};
 }
 
-QPoint PanelLayout::searchField() {
-    return {panelSize.width() / 2, kSearchBand / 2};
-}
-
 int PanelLayout::itemsPerRow() {
     return std::max(1, (panelSize.width() - 2 * kInset + kSpacing) / (kItem + kSpacing));
 }

@@ -23,7 +23,6 @@ public:
 
     static int itemsPerRow();
     static QRect grid();
-    static QPoint searchField();
     // The whole row of the items shown in one section's first line.
     QRect firstRow(int section) const;
     static QRect toneSelector(const QRect& item);

@@ -10,7 +10,6 @@ class PanelPicture {
 public:
     PanelPicture(Screenshot shot, const QRect& panelFrame);
 
-    const Screenshot& screenshot() const { return shot; }
     QImage part(const QRect& panelRect) const { return shot.part(onScreen(panelRect)); }
     int colourfulPixels(const QRect& panelRect) const;
     // Pixels drawn on the panel's background.

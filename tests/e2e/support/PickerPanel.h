@@ -17,7 +17,6 @@ public:
     // Where the panel is on the screen.
     QRect geometry() const { return frame; }
     QPoint onScreen(const QPoint& panelPoint) const { return frame.topLeft() + panelPoint; }
-    QRect onScreen(const QRect& panelRect) const { return panelRect.translated(frame.topLeft()); }
     // Unmanaged: no window manager frames, moves or focuses it.
     bool isOverrideRedirect() const;
 

@@ -66,24 +66,28 @@ bool PickerSession::movePointer(const QPoint& point) {
     return QCursor::pos() == point || WindowProbe::moveMouse(point);
 }
 
-std::optional<PanelPicture> PickerSession::waitForGrid(const QString& step,
-                                                       const QList<int>& sectionSizes) {
+std::optional<PanelPicture>
+PickerSession::waitForPanel(const QString& step,
+                            const std::function<bool(const PanelPicture&)>& condition) {
     const QRect frame = pickerPanel.geometry();
-    const std::optional<Screenshot> shot = Screenshot::waitFor(step, [&](const Screenshot& shot) {
-        return PanelPicture(shot, frame).showsSections(sectionSizes);
-    });
+    const std::optional<Screenshot> shot = Screenshot::waitFor(
+        step, [&](const Screenshot& shot) { return condition(PanelPicture(shot, frame)); });
     if (!shot)
         return std::nullopt;
     return PanelPicture(*shot, frame);
 }
 
+std::optional<PanelPicture> PickerSession::waitForGrid(const QString& step,
+                                                       const QList<int>& sectionSizes) {
+    return waitForPanel(
+        step, [&](const PanelPicture& picture) { return picture.showsSections(sectionSizes); });
+}
+
 bool PickerSession::waitForToneSelector(const QRect& item, const PanelPicture& before) {
-    const QRect frame = pickerPanel.geometry();
-    return Screenshot::waitFor(
-               "selector",
-               [&](const Screenshot& shot) {
-                   return PanelPicture(shot, frame).showsToneSelectorOver(item, before);
-               })
+    return waitForPanel("selector",
+                        [&](const PanelPicture& picture) {
+                            return picture.showsToneSelectorOver(item, before);
+                        })
         .has_value();
 }
 

@@ -9,6 +9,7 @@
 #include <QPoint>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -43,11 +44,13 @@ public:
     // The hot key with the pointer at `pointer`; true once the panel is on the screen.
     bool showPanel(const QPoint& pointer = restingPointer);
 
-    // Waits until the panel's grid shows sections of these sizes (PanelPicture::showsSections);
-    // the last screenshot is saved under `step`.
+    // Takes screenshots until the panel in one meets `condition`; the last one is saved under
+    // `step`.
+    std::optional<PanelPicture>
+    waitForPanel(const QString& step, const std::function<bool(const PanelPicture&)>& condition);
+    // The panel's grid showing sections of these sizes (PanelPicture::showsSections).
     std::optional<PanelPicture> waitForGrid(const QString& step, const QList<int>& sectionSizes);
-    // Waits until the skin-tone selector stands over `item`
-    // (PanelPicture::showsToneSelectorOver).
+    // The skin-tone selector over `item` (PanelPicture::showsToneSelectorOver).
     bool waitForToneSelector(const QRect& item, const PanelPicture& before);
     // A click on the zenity dialog, away from its buttons.
     bool clickTarget();

@@ -18,7 +18,6 @@ public:
     waitFor(const QString& step, const std::function<bool(const Screenshot&)>& condition,
             int timeoutMs = 5000);
 
-    const QImage& image() const { return screen; }
     QImage part(const QRect& area) const { return screen.copy(area); }
     // Pixels of strong colour: what colour emoji show and grey text and backgrounds never do.
     int colourfulPixels(const QRect& area) const;
