@@ -1,4 +1,5 @@
 #include "App/AppDelegate.h"
+#include "Platform/Foundation/ProcessMemory.h"
 #include "Platform/UI/IconTheme.h"
 #include "Platform/X11/X11DesktopPlatform.h"
 #include "Platform/X11/X11InputPlatform.h"
@@ -7,6 +8,7 @@
 #include <QTimer>
 
 int main(int argc, char** argv) {
+    ProcessMemory::limitArenas();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Marblequill"));
     QApplication::setOrganizationName(QStringLiteral("Marblequill"));

@@ -122,15 +122,23 @@ QSizeF EmojiRenderer::measuredSize(const QFont& font, const QString& text) {
     return {std::ceil(natural.width()), std::ceil(natural.height() + metrics.leading())};
 }
 
+// Each thread paints on one canvas and hands out copies: a painter leaves its paint engine
+// attached to the image it painted, over 2 KB that every cached emoji would carry otherwise.
 QImage EmojiRenderer::draw(const QString& text, const QFont& font, const QSizeF& size,
                            qreal pixelRatio) {
-    QImage image((size * pixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    const QSize pixels = (size * pixelRatio).toSize();
+    thread_local QImage canvas;
+    if (canvas.width() < pixels.width() || canvas.height() < pixels.height())
+        canvas = QImage(pixels.expandedTo(canvas.size()), QImage::Format_ARGB32_Premultiplied);
+    canvas.setDevicePixelRatio(pixelRatio);
+    canvas.fill(Qt::transparent);
+    {
+        QPainter painter(&canvas);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setFont(font);
+        painter.drawText(QRectF(QPointF(0, 0), size), Qt::AlignLeft | Qt::AlignTop, text);
+    }
+    QImage image = canvas.copy(QRect(QPoint(0, 0), pixels));
     image.setDevicePixelRatio(pixelRatio);
-    image.fill(Qt::transparent);
-
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setFont(font);
-    painter.drawText(QRectF(QPointF(0, 0), size), Qt::AlignLeft | Qt::AlignTop, text);
     return image;
 }

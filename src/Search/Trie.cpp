@@ -33,8 +33,7 @@ void Trie::insert(CharacterSpan word, const Emoji& emoji) {
     const int codepoint = codepointNumber(emoji.codepoint);
     if (node->holds(codepoint))
         return;
-    const TrieNode::Member member{codepoint, static_cast<int>(records.size())};
-    records.push_back(emoji);
+    const TrieNode::Member member{codepoint, recordNumber(codepoint, emoji)};
     node->endWord(member);
     for (TrieNode* passed : path)
         passed->addPassingEmoji(member);
@@ -71,6 +70,27 @@ TrieNode& Trie::childOrNew(TrieNode& node, char32_t character) {
     TrieNode& created = nodes.emplace_back();
     node.addChild(character, &created);
     return created;
+}
+
+// An emoji is usually inserted under a dozen words: its words share one record unless a later
+// insert brings different details for the same code point.
+int Trie::recordNumber(int codepoint, const Emoji& emoji) {
+    if (codepoint < static_cast<int>(latestRecords.size())) {
+        const int latest = latestRecords[codepoint];
+        if (sameDetails(records[latest], emoji))
+            return latest;
+    } else {
+        latestRecords.resize(codepoint + 1);
+    }
+    latestRecords[codepoint] = static_cast<int>(records.size());
+    records.push_back(emoji);
+    return latestRecords[codepoint];
+}
+
+bool Trie::sameDetails(const Emoji& a, const Emoji& b) {
+    return a.codepoint == b.codepoint && a.character == b.character && a.name == b.name &&
+           a.keywords == b.keywords && a.category == b.category && a.skinTones == b.skinTones &&
+           a.ios == b.ios;
 }
 
 int Trie::codepointNumber(const QString& codepoint) {

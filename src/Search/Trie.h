@@ -42,9 +42,12 @@ private:
     void collectEmojis(const TrieNode& node, const Visitor& visit) const;
     TrieNode& childOrNew(TrieNode& node, char32_t character);
     int codepointNumber(const QString& codepoint);
+    int recordNumber(int codepoint, const Emoji& emoji);
+    static bool sameDetails(const Emoji& a, const Emoji& b);
 
     std::shared_ptr<CharacterCoder> alphabet;
     std::deque<TrieNode> nodes; // nodes[0] is the root; a deque keeps the addresses stable
     QHash<QString, int> codepointNumbers;
     std::vector<Emoji> records;
+    std::vector<int> latestRecords; // by code-point number: the record stored last for it
 };

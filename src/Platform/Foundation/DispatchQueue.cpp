@@ -19,9 +19,15 @@ DispatchQueue& DispatchQueue::global() {
     return queue;
 }
 
-DispatchQueue::DispatchQueue(QString label, Kind kind) : queueLabel(std::move(label)), kind(kind) {
+// A pool thread lets go of its thread-local caches (Qt keeps a font cache per thread, glyph
+// images included) only when it exits; the background app should not hold them while idle.
+DispatchQueue::DispatchQueue(QString label, Kind kind)
+    : queueLabel(std::move(label))
+    , kind(kind) {
     if (kind == Kind::Serial)
         worker = std::thread([this] { runWorker(); });
+    else
+        QThreadPool::globalInstance()->setExpiryTimeout(0);
 }
 
 DispatchQueue::~DispatchQueue() {
@@ -64,7 +70,9 @@ void DispatchQueue::asyncAfter(std::chrono::nanoseconds delay,
     wake.notify_one();
 }
 
-bool DispatchQueue::isCurrent() const { return std::this_thread::get_id() == worker.get_id(); }
+bool DispatchQueue::isCurrent() const {
+    return std::this_thread::get_id() == worker.get_id();
+}
 
 void DispatchQueue::runWorker() {
     std::unique_lock lock(mutex);
