@@ -66,7 +66,7 @@ void SearchBarView::setUpSearchField() {
     const QIcon magnifier = firstThemeIcon({"edit-find-symbolic", "edit-find", "system-search"});
     if (!magnifier.isNull())
         searchField_->addAction(magnifier, QLineEdit::LeadingPosition);
-    connect(searchField_, &QLineEdit::textChanged, this, &SearchBarView::performSearch);
+    searchOnTextChange();
     searchField_->installEventFilter(this);
 }
 
@@ -93,13 +93,21 @@ void SearchBarView::connectTo(SearchManager& manager) {
     };
 }
 
+// Only the search is kept out: blocking the field's signals would also keep its clear button
+// from noticing that the text is gone.
 void SearchBarView::clear() {
-    const QSignalBlocker silently(searchField_);
+    disconnect(searchConnection_);
     // Not QLineEdit::clear(), which keeps the edit history for undo: the field lives as long as
     // the process, and every query ever typed would stay in it.
     searchField_->setText(QString());
+    searchOnTextChange();
     if (searchManager_)
         searchManager_->cancelPendingSearch();
+}
+
+void SearchBarView::searchOnTextChange() {
+    searchConnection_ =
+        connect(searchField_, &QLineEdit::textChanged, this, &SearchBarView::performSearch);
 }
 
 // Passed on as typed: the search manager normalises queries itself.

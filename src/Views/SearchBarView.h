@@ -46,10 +46,12 @@ protected:
 private:
     void setUpSearchField();
     void setUpMenuButton();
+    void searchOnTextChange();
     void performSearch(const QString& text);
     void showMenu();
 
     QPointer<SearchManager> searchManager_;
     QLineEdit* searchField_;
+    QMetaObject::Connection searchConnection_;
     QToolButton* menuButton_;
 };

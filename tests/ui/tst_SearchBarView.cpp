@@ -219,6 +219,10 @@ private slots:
 
         QTest::qWait(settleMs);
         QVERIFY(recorder->posted.isEmpty());
+        // The field's clear button fades out with the text it would clear.
+        const auto* clearButton = field()->findChild<QToolButton*>();
+        QVERIFY(clearButton);
+        QTRY_COMPARE(clearButton->property("opacity").toReal(), 0.0);
     }
 
     void clearForgetsTheEditHistory() {
