@@ -77,8 +77,9 @@ void X11Connection::readEvents() {
     if (lost)
         return;
     while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
-        // Errors of requests nobody checks carry no news for the services.
-        if (event->response_type != 0)
+        if (event->response_type == 0)
+            errorHandlers.call(*reinterpret_cast<const xcb_generic_error_t*>(event));
+        else
             eventHandlers.call(*event);
         std::free(event);
     }

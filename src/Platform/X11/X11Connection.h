@@ -24,6 +24,7 @@ class X11Connection : public QObject {
     Q_OBJECT
 public:
     using EventHandlers = CallbackList<const xcb_generic_event_t&>;
+    using ErrorHandlers = CallbackList<const xcb_generic_error_t&>;
     using LossHandlers = CallbackList<>;
 
     // Null when no X server can be reached under that name (empty: $DISPLAY). Open it on the
@@ -38,6 +39,8 @@ public:
     std::optional<uint8_t> extensionOpcode(xcb_extension_t* extension) const;
 
     EventHandlers& events() { return eventHandlers; }
+    // The errors of requests sent unchecked, matched by their full_sequence.
+    ErrorHandlers& errors() { return errorHandlers; }
     // Called once when the connection breaks.
     LossHandlers& losses() { return lossHandlers; }
 
@@ -66,6 +69,7 @@ private:
     xcb_window_t rootWindow;
     QSocketNotifier* notifier;
     EventHandlers eventHandlers;
+    ErrorHandlers errorHandlers;
     LossHandlers lossHandlers;
     bool lost = false;
     bool readScheduled = false;

@@ -20,9 +20,13 @@ std::vector<uint16_t> combinationsOf(uint16_t mask) {
 } // namespace
 
 X11PassiveGrabs::X11PassiveGrabs(std::shared_ptr<X11Connection> connection)
-    : connection(std::move(connection)) {}
+    : connection(std::move(connection)) {
+    errorSubscription = this->connection->errors().add(
+        [this](const xcb_generic_error_t& error) { handleError(error); });
+}
 
 X11PassiveGrabs::~X11PassiveGrabs() {
+    connection->errors().remove(errorSubscription);
     releaseAll();
 }
 
@@ -36,6 +40,7 @@ void X11PassiveGrabs::set(const std::map<xcb_keycode_t, KeyGrabRequest>& request
         release(it->first);
         it = held.erase(it);
     }
+    forgetUnheldCombinations();
     std::map<xcb_keycode_t, KeyGrabRequest> missing;
     for (const auto& [keycode, request] : requests) {
         if (!held.count(keycode))
@@ -49,7 +54,16 @@ void X11PassiveGrabs::releaseAll() {
     for (const auto& entry : held)
         release(entry.first);
     held.clear();
+    unconfirmed.clear();
     connection->flush();
+}
+
+// A refusal still on its way for a key released names a key no longer held, or one grabbed
+// again later, which the other client's grab refuses again: either way nothing to undo.
+void X11PassiveGrabs::forgetUnheldCombinations() {
+    std::erase_if(unconfirmed, [this](const auto& entry) {
+        return held.find(entry.second.keycode) == held.end();
+    });
 }
 
 bool X11PassiveGrabs::covers(xcb_keycode_t keycode, uint16_t state) const {
@@ -90,17 +104,30 @@ void X11PassiveGrabs::establish(const std::map<xcb_keycode_t, KeyGrabRequest>& r
                       .arg(keycode));
 }
 
+// Often about a hundred grabs a key, which the server takes tens of milliseconds to check
+// against the other client's: sent unchecked, so that the picker paints meanwhile. Each counts
+// as held until its refusal arrives, meaning the other client holds that combination.
 void X11PassiveGrabs::grabEachCombination(const std::vector<xcb_keycode_t>& keycodes) {
-    std::vector<Attempt> attempts;
     for (xcb_keycode_t keycode : keycodes) {
-        for (uint16_t modifiers : combinationsOf(held[keycode].request.keyboardModifiers))
-            attempt(attempts, keycode, modifiers);
+        Held& grabs = held[keycode];
+        for (uint16_t modifiers : combinationsOf(grabs.request.keyboardModifiers)) {
+            const xcb_void_cookie_t cookie =
+                xcb_grab_key(connection->handle(), 0, connection->root(), modifiers, keycode,
+                             XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_SYNC);
+            grabs.modifiers.insert(modifiers);
+            unconfirmed.emplace(cookie.sequence, Combination{keycode, modifiers});
+        }
     }
-    // The combinations refused are those the other client holds.
-    for (const Attempt& grab : attempts) {
-        if (!connection->check(grab.cookie))
-            held[grab.keycode].modifiers.insert(grab.modifiers);
-    }
+}
+
+void X11PassiveGrabs::handleError(const xcb_generic_error_t& error) {
+    const auto found = unconfirmed.find(error.full_sequence);
+    if (found == unconfirmed.end())
+        return;
+    const auto [keycode, modifiers] = found->second;
+    unconfirmed.erase(found);
+    if (const auto grabs = held.find(keycode); grabs != held.end())
+        grabs->second.modifiers.erase(modifiers);
 }
 
 void X11PassiveGrabs::attempt(std::vector<Attempt>& attempts, xcb_keycode_t keycode,

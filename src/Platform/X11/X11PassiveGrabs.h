@@ -29,6 +29,10 @@ private:
         bool anyModifier = false;
         std::set<uint16_t> modifiers;
     };
+    struct Combination {
+        xcb_keycode_t keycode;
+        uint16_t modifiers;
+    };
     struct Attempt {
         xcb_keycode_t keycode;
         uint16_t modifiers;
@@ -39,7 +43,11 @@ private:
     void grabEachCombination(const std::vector<xcb_keycode_t>& keycodes);
     void attempt(std::vector<Attempt>& attempts, xcb_keycode_t keycode, uint16_t modifiers);
     void release(xcb_keycode_t keycode);
+    void handleError(const xcb_generic_error_t& error);
+    void forgetUnheldCombinations();
 
     std::shared_ptr<X11Connection> connection;
     std::map<xcb_keycode_t, Held> held;
+    std::map<uint32_t, Combination> unconfirmed; // by request sequence
+    X11Connection::ErrorHandlers::Token errorSubscription = 0;
 };
