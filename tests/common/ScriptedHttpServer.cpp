@@ -1,5 +1,6 @@
 #include "ScriptedHttpServer.h"
 
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -74,4 +75,12 @@ void ScriptedHttpServer::respond(QTcpSocket* socket, const QString& path) {
     }
     socket->write(response.body);
     socket->disconnectFromHost();
+}
+
+QUrl ScriptedHttpServer::unreachableURL() {
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = server.serverPort();
+    server.close();
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port));
 }

@@ -30,6 +30,8 @@ public:
 
     bool listen();
     QUrl baseUrl() const;
+    // A URL on which nothing listens: connections are refused at once.
+    static QUrl unreachableURL();
 
     void route(const QString& path, const ScriptedResponse& response);
     // How many requests reached `path` (all paths when empty).

@@ -30,8 +30,7 @@ private slots:
     void init() {
         session = std::make_unique<PickerSession>();
         QVERIFY(session->launch());
-        QVERIFY(session->openTarget());
-        QVERIFY(session->showPanel());
+        QVERIFY(session->showPanelOverNewTarget());
     }
     void cleanup() { session.reset(); }
 

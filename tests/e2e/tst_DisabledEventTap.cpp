@@ -48,8 +48,7 @@ private slots:
         QVERIFY(session->panel().waitUntilHidden());
         QCOMPARE(session->typedIntoTarget(since), std::optional(QStringLiteral("😁")));
 
-        QVERIFY(session->openTarget());
-        QVERIFY(session->showPanel());
+        QVERIFY(session->showPanelOverNewTarget());
         QVERIFY(Xdotool::type(QStringLiteral("grin")));
         QVERIFY(session->waitForGrid("results-again", kGrinResults));
         const qsizetype later = session->printedSoFar();

@@ -61,8 +61,7 @@ private slots:
         QVERIFY(session->panel().click(PanelLayout(kCategories).item(0, 4).center()));
         QCOMPARE(session->typedIntoTarget(since), std::optional(QStringLiteral("😬")));
 
-        QVERIFY(session->openTarget());
-        QVERIFY(session->showPanel());
+        QVERIFY(session->showPanelOverNewTarget());
         const QList<int> withRecent = QList<int>{1} + kCategories;
         const std::optional<PanelPicture> picture = session->waitForGrid("recent", withRecent);
         QVERIFY(picture);

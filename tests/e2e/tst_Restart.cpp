@@ -28,8 +28,7 @@ private slots:
     void init() {
         session = std::make_unique<PickerSession>();
         QVERIFY(session->launch());
-        QVERIFY(session->openTarget());
-        QVERIFY(session->showPanel());
+        QVERIFY(session->showPanelOverNewTarget());
         browsing = session->waitForGrid("browsing", kCategories);
         QVERIFY(browsing);
     }
@@ -44,8 +43,7 @@ private slots:
         QCOMPARE(session->typedIntoTarget(since), std::optional(QStringLiteral("👋🏼")));
 
         QVERIFY(session->relaunch());
-        QVERIFY(session->openTarget());
-        QVERIFY(session->showPanel());
+        QVERIFY(session->showPanelOverNewTarget());
         const std::optional<PanelPicture> restarted =
             session->waitForGrid("restarted", kWithRecent);
         QVERIFY(restarted);
@@ -80,8 +78,7 @@ private slots:
             !session->app()
                  .waitForLineStartingWith(QStringLiteral("Network error, using cached manifest: "))
                  .isEmpty());
-        QVERIFY(session->openTarget());
-        QVERIFY(session->showPanel());
+        QVERIFY(session->showPanelOverNewTarget());
         // The same grid, the image of the emoji the font cannot draw included.
         QVERIFY(session->waitForPanel(
             "offline", [&](const PanelPicture& picture) { return picture.shows(kGrid, grid); }));

@@ -27,8 +27,7 @@ private slots:
         session = std::make_unique<PickerSession>();
         QVERIFY(session->launch());
         QVERIFY(earlierCopy.take(QStringLiteral("UTF8_STRING"), kEarlierText));
-        QVERIFY(session->openTarget());
-        QVERIFY(session->showPanel());
+        QVERIFY(session->showPanelOverNewTarget());
         browsing = session->waitForGrid("browsing", kCategories);
         QVERIFY(browsing);
     }

@@ -26,8 +26,7 @@ private slots:
     void init() {
         session = std::make_unique<PickerSession>();
         QVERIFY(session->launch());
-        QVERIFY(session->openTarget());
-        QVERIFY(session->showPanel());
+        QVERIFY(session->showPanelOverNewTarget());
         browsing = session->waitForGrid("browsing", kCategories);
         QVERIFY(browsing);
     }
@@ -47,8 +46,7 @@ private slots:
         QCOMPARE(session->storedPreference(kRecents).toStringList(), QStringList{"1f44b"});
 
         // A later choice of another toneable emoji carries the tone.
-        QVERIFY(session->openTarget());
-        QVERIFY(session->showPanel());
+        QVERIFY(session->showPanelOverNewTarget());
         QVERIFY(Xdotool::type(QStringLiteral("thumbs")));
         QVERIFY(session->waitForGrid("thumbs", kOneResult));
         const qsizetype later = session->printedSoFar();

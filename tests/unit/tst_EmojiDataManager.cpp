@@ -1,3 +1,4 @@
+#include "common/ManifestFixture.h"
 #include "common/ScriptedHttpServer.h"
 #include "common/TestEnvironment.h"
 
@@ -28,21 +29,6 @@ namespace {
 // A fixed "now", whole milliseconds, so that file times set through Qt compare exactly.
 const Clock::time_point fixedNow{std::chrono::milliseconds(1'700'000'000'000)};
 
-QByteArray fixture(const QString& name) {
-    QFile file(QStringLiteral(MQ_FIXTURES_DIR "/manifests/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(name));
-    return file.readAll();
-}
-
-// The fixture served by the test servers has version "1.0"; the copy put in caches says
-// "cached", so each test sees where its manifest came from.
-QByteArray cachedManifestBytes() {
-    Manifest manifest = Manifest::decode(fixture(QStringLiteral("valid.json"))).value();
-    manifest.version = QStringLiteral("cached");
-    return manifest.encode();
-}
-
 QByteArray readFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -72,15 +58,6 @@ QByteArray imageBytes(const char* format) {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, format);
     return bytes;
-}
-
-// A URL on which nothing listens: connections are refused at once.
-QUrl unreachableURL() {
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = server.serverPort();
-    server.close();
-    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port));
 }
 
 QStringList filesUnder(const QString& root) {
@@ -169,7 +146,7 @@ class TestEmojiDataManager : public QObject {
 
     void serveManifest() {
         server->route(QStringLiteral("/manifest.json"),
-                      {200, fixture(QStringLiteral("valid.json"))});
+                      {200, ManifestFixture::bytes(QStringLiteral("valid.json"))});
     }
 
 private slots:
@@ -251,7 +228,7 @@ private slots:
     }
 
     void observersAreToldBeforeEachChange() {
-        ScriptedResponse slow{200, fixture(QStringLiteral("valid.json"))};
+        ScriptedResponse slow{200, ManifestFixture::bytes(QStringLiteral("valid.json"))};
         slow.delayMs = 200;
         server->route(QStringLiteral("/manifest.json"), slow);
         const auto manager = makeManager();
@@ -305,7 +282,7 @@ private slots:
         QFETCH(bool, expectRequest);
         serveManifest();
         const auto manager = makeManager();
-        writeCache(cachedManifestBytes(), std::chrono::milliseconds(ageMs));
+        writeCache(ManifestFixture::cachedCopy(), std::chrono::milliseconds(ageMs));
 
         const FetchOutcome outcome = fetch(*manager, forceRefresh);
         QVERIFY(outcome.finished && !outcome.error);
@@ -342,9 +319,9 @@ private slots:
         QFETCH(bool, forceRefresh);
         QFETCH(QString, expectedLine);
         server->route(QStringLiteral("/manifest.json"), {status, body});
-        const auto manager =
-            makeManager(status == 0 ? std::optional<QUrl>(unreachableURL()) : std::nullopt);
-        const QByteArray cache = cachedManifestBytes();
+        const auto manager = makeManager(
+            status == 0 ? std::optional<QUrl>(ScriptedHttpServer::unreachableURL()) : std::nullopt);
+        const QByteArray cache = ManifestFixture::cachedCopy();
         writeCache(cache, std::chrono::milliseconds(cacheAgeMs));
 
         const FetchOutcome outcome = fetch(*manager, forceRefresh);
@@ -361,7 +338,7 @@ private slots:
         QTest::addColumn<bool>("cutOff");
         QTest::addColumn<QString>("description");
         QTest::addColumn<QString>("debugDescription");
-        const QByteArray manifest = fixture(QStringLiteral("valid.json"));
+        const QByteArray manifest = ManifestFixture::bytes(QStringLiteral("valid.json"));
         QTest::newRow("404") << 404 << QByteArray("not here") << false
                              << "HTTP error: status code 404"
                              << "httpError(statusCode: 404)";
@@ -394,7 +371,7 @@ private slots:
         QFETCH(QString, debugDescription);
         std::optional<QUrl> base;
         if (status == 0)
-            base = unreachableURL();
+            base = ScriptedHttpServer::unreachableURL();
         if (status == -1) {
             QVERIFY(QDir(root->path()).mkpath(QStringLiteral("service")));
             writeFile(root->filePath(QStringLiteral("service/manifest.json")), body);
@@ -419,7 +396,7 @@ private slots:
     void corruptCacheIsLoggedAndRefetched_data() {
         QTest::addColumn<QByteArray>("cache");
         QTest::addColumn<bool>("serviceUp");
-        const QByteArray truncated = cachedManifestBytes().left(200);
+        const QByteArray truncated = ManifestFixture::cachedCopy().left(200);
         QTest::newRow("truncated cache, service up") << truncated << true;
         QTest::newRow("not a manifest, service up") << QByteArray("{}") << true;
         QTest::newRow("truncated cache, service down") << truncated << false;
@@ -702,8 +679,9 @@ private slots:
 
     void nativeSupportFromManyThreads() {
         const auto manager = makeManager();
-        QList<Emoji> emojis =
-            Manifest::decode(fixture(QStringLiteral("valid.json"))).value().allEmojis();
+        QList<Emoji> emojis = Manifest::decode(ManifestFixture::bytes(QStringLiteral("valid.json")))
+                                  .value()
+                                  .allEmojis();
         emojis.append(Emoji{QStringLiteral("41"), QStringLiteral("A")});
         QHash<QString, bool> expected;
         for (const Emoji& emoji : emojis)

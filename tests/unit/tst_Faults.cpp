@@ -1,6 +1,7 @@
 // The data layer when the world misbehaves: a data service that dies or stalls mid-response or
 // sends far too much, a disk that fills up under a write, a settings file that cannot be written.
 // Each time the picker must carry on, say what happened, and leave no torn file behind.
+#include "common/ManifestFixture.h"
 #include "common/ScriptedHttpServer.h"
 #include "common/TestEnvironment.h"
 #include "support/SettingsFile.h"
@@ -38,24 +39,10 @@ namespace {
 const QString manifestPath = QStringLiteral("/manifest.json");
 const QString imagePath = QStringLiteral("/emojis/1f600.png");
 
-QByteArray fixture(const QString& name) {
-    QFile file(QStringLiteral(MQ_FIXTURES_DIR "/manifests/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(name));
-    return file.readAll();
-}
-
-// The copy put in caches says "cached", so each test sees where its manifest came from.
-QByteArray cachedManifestBytes() {
-    Manifest manifest = Manifest::decode(fixture(QStringLiteral("valid.json"))).value();
-    manifest.version = QStringLiteral("cached");
-    return manifest.encode();
-}
-
 // A valid manifest of exactly `size` bytes: the fixture with `filler` (white space or a JSON
 // string's characters) spent in an extra top-level key.
 QByteArray manifestOfSize(qint64 size, const std::function<char()>& filler) {
-    QByteArray head = fixture(QStringLiteral("valid.json")).trimmed();
+    QByteArray head = ManifestFixture::bytes(QStringLiteral("valid.json")).trimmed();
     head.chop(1); // the closing brace
     head += ",\"padding\":\"";
     QByteArray bytes = head;
@@ -176,7 +163,7 @@ class TestFaults : public QObject {
 
     // An expired cache, so that the manager asks the network and falls back to it.
     void writeStaleCache() {
-        writeFile(cachedManifest(), cachedManifestBytes());
+        writeFile(cachedManifest(), ManifestFixture::cachedCopy());
         QFile file(cachedManifest());
         QVERIFY(file.open(QIODevice::ReadWrite));
         QVERIFY(file.setFileTime(QDateTime::currentDateTime().addDays(-2),
@@ -263,8 +250,9 @@ private slots:
     void serviceDyingMidResponse() {
         QFETCH(QString, path);
         QFETCH(bool, staleCache);
-        ScriptedResponse stalled{200, path == manifestPath ? fixture(QStringLiteral("valid.json"))
-                                                           : noisePng(64)};
+        ScriptedResponse stalled{200, path == manifestPath
+                                          ? ManifestFixture::bytes(QStringLiteral("valid.json"))
+                                          : noisePng(64)};
         stalled.neverEnds = true;
         server->route(path, stalled);
         const auto manager = makeManager();
@@ -306,7 +294,7 @@ private slots:
     // its events all the while.
     void neverEndingResponseTimesOut() {
         QFETCH(QString, path);
-        ScriptedResponse stalled{200, fixture(QStringLiteral("valid.json"))};
+        ScriptedResponse stalled{200, ManifestFixture::bytes(QStringLiteral("valid.json"))};
         stalled.neverEnds = true;
         server->route(path, stalled);
         const std::chrono::milliseconds timeout = 600ms;
@@ -438,7 +426,8 @@ private slots:
             QSKIP("mounting a file system is not permitted here");
         QByteArray body = path == manifestPath ? largeManifest() : noisePng(200);
         if (nearlyFull)
-            body = path == manifestPath ? fixture(QStringLiteral("valid.json")) : noisePng(8);
+            body = path == manifestPath ? ManifestFixture::bytes(QStringLiteral("valid.json"))
+                                        : noisePng(8);
         server->route(path, {200, body});
         const auto manager = makeManager();
         if (staleCache)
@@ -489,7 +478,8 @@ private slots:
         QVERIFY(!UserDefaults::standard().synchronize());
 
         // The session goes on with what was chosen in it.
-        const Manifest manifest = Manifest::decode(fixture(QStringLiteral("valid.json"))).value();
+        const Manifest manifest =
+            Manifest::decode(ManifestFixture::bytes(QStringLiteral("valid.json"))).value();
         QCOMPARE(RecentEmojisManager::shared().recentEmojis(manifest).value(0).codepoint,
                  QStringLiteral("1f600"));
         QCOMPARE(SkinTonePreferences::shared().preferredSkinTone(), SkinTone(SkinTone::medium));

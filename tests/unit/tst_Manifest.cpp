@@ -1,3 +1,4 @@
+#include "common/ManifestFixture.h"
 #include "common/TestEnvironment.h"
 
 #include "Models/Manifest.h"
@@ -10,15 +11,8 @@
 
 namespace {
 
-QByteArray fixture(const QString& name) {
-    QFile file(QStringLiteral(MQ_FIXTURES_DIR "/manifests/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(name));
-    return file.readAll();
-}
-
 Manifest decodedFixture(const QString& name) {
-    const auto result = Manifest::decode(fixture(name));
+    const auto result = Manifest::decode(ManifestFixture::bytes(name));
     if (!result.isSuccess())
         qFatal("fixture %s does not decode: %s", qPrintable(name), qPrintable(result.error()));
     return result.value();
@@ -118,7 +112,7 @@ private slots:
     void unreadableDocumentsFailAsAWhole() {
         QFETCH(QString, file);
         QFETCH(QString, namedKey);
-        const auto result = Manifest::decode(fixture(file));
+        const auto result = Manifest::decode(ManifestFixture::bytes(file));
         QVERIFY(!result.isSuccess());
         QVERIFY(!result.error().isEmpty());
         QVERIFY2(result.error().contains(namedKey), qPrintable(result.error()));

@@ -48,15 +48,6 @@ ScriptedResponse scripted(int status, const QByteArray& body, int delayMs = 0) {
     return response;
 }
 
-// A URL on which nothing listens: connections are refused at once.
-QUrl unreachableURL() {
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = server.serverPort();
-    server.close();
-    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port));
-}
-
 std::optional<UpdateCheckResult> check(UpdateManager& manager) {
     auto result = std::make_shared<std::optional<UpdateCheckResult>>();
     manager.checkForUpdates([result](const UpdateCheckResult& found) { *result = found; });
@@ -285,7 +276,7 @@ private slots:
         server->route(feedPath, response);
         UpdateManager::Environment env = environment(QStringLiteral("1.0.0"));
         if (!reachable)
-            env.feedURL = UpdateManager::feedURLBeside(unreachableURL());
+            env.feedURL = UpdateManager::feedURLBeside(ScriptedHttpServer::unreachableURL());
         UpdateManager manager(env);
 
         const auto result = check(manager);

@@ -4,7 +4,6 @@
 #include "x11/support/WindowProbe.h"
 #include "x11/support/Xdotool.h"
 
-#include <QCursor>
 #include <QDeadlineTimer>
 #include <QSettings>
 #include <QTest>
@@ -57,13 +56,11 @@ bool PickerSession::pressHotkey() {
 }
 
 bool PickerSession::showPanel(const QPoint& pointer) {
-    return movePointer(pointer) && pressHotkey() && pickerPanel.waitUntilShown();
+    return WindowProbe::moveMouse(pointer) && pressHotkey() && pickerPanel.waitUntilShown();
 }
 
-bool PickerSession::movePointer(const QPoint& point) {
-    // A synchronous move to where the pointer already is would wait for a motion that never
-    // comes.
-    return QCursor::pos() == point || WindowProbe::moveMouse(point);
+bool PickerSession::showPanelOverNewTarget() {
+    return openTarget() && showPanel();
 }
 
 std::optional<PanelPicture>

@@ -40,9 +40,10 @@ public:
     bool openTarget();
 
     bool pressHotkey();
-    bool movePointer(const QPoint& point);
     // The hot key with the pointer at `pointer`; true once the panel is on the screen.
     bool showPanel(const QPoint& pointer = restingPointer);
+    // A new zenity entry, then the panel over it: how most steps begin.
+    bool showPanelOverNewTarget();
 
     // Takes screenshots until the panel in one meets `condition`; the last one is saved under
     // `step`.

@@ -57,11 +57,24 @@ bool WindowProbe::exists(quint64 window) {
     return ExternalCommand::run(QStringLiteral("xdotool"), {"getwindowname", id(window)}).succeeded;
 }
 
+// A synchronous move to where the pointer already is would wait for a motion that never comes.
 bool WindowProbe::moveMouse(const QPoint& point) {
+    if (mouseLocation() == point)
+        return true;
     return ExternalCommand::run(
                QStringLiteral("xdotool"),
                {"mousemove", "--sync", QString::number(point.x()), QString::number(point.y())})
         .succeeded;
+}
+
+std::optional<QPoint> WindowProbe::mouseLocation() {
+    // "x:640 y:100 screen:0 window:123"
+    const QRegularExpressionMatch location =
+        QRegularExpression(QStringLiteral("x:(-?\\d+) y:(-?\\d+)"))
+            .match(xdotool({"getmouselocation"}));
+    if (!location.hasMatch())
+        return std::nullopt;
+    return QPoint(location.captured(1).toInt(), location.captured(2).toInt());
 }
 
 bool WindowProbe::clickAt(const QPoint& point) {

@@ -3,6 +3,8 @@
 #include <QPoint>
 #include <QString>
 
+#include <optional>
+
 // What xdotool and xprop tell about the windows on the screen, read apart from the code under
 // test, and the pointer moves and clicks made on them.
 class WindowProbe {
@@ -21,6 +23,7 @@ public:
     static bool exists(quint64 window);
 
     static bool moveMouse(const QPoint& point);
+    static std::optional<QPoint> mouseLocation();
     static bool clickAt(const QPoint& point);
     // The OK button of a zenity entry dialog, in its bottom-right corner.
     static bool clickZenityOkButton(quint64 window);
