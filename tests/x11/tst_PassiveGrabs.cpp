@@ -5,24 +5,31 @@
 #include <QtTest>
 
 // Grabs on every modifier combination of a key that another client already holds with one
-// combination: the refusal arrives later, and only that combination stays with the other client.
+// combination: only that combination stays with the other client. A combination without Ctrl
+// or Super is settled when set() returns; the refusal of a shortcut combination arrives later.
 class PassiveGrabsTest : public QObject {
     Q_OBJECT
 
 private slots:
     void init();
     void cleanup();
+    void contestedKeyLeavesTheOtherClientItsCombination_data();
     void contestedKeyLeavesTheOtherClientItsCombination();
     void releaseBeforeTheRefusalArrivesLeavesNothingBehind();
 
 private:
     static constexpr xcb_keycode_t keycode = 38;
-    static constexpr uint16_t othersCombination = XCB_MOD_MASK_1;
     static constexpr uint16_t keyboardModifiers =
         XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_LOCK | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
+    static constexpr uint16_t shortcutModifiers = XCB_MOD_MASK_CONTROL;
 
     static std::map<xcb_keycode_t, KeyGrabRequest> everyCombination() {
-        return {{keycode, KeyGrabRequest{true, keyboardModifiers, {}}}};
+        return {{keycode, KeyGrabRequest{true, keyboardModifiers, shortcutModifiers, {}}}};
+    }
+    bool grabByOtherClient(uint16_t modifiers) {
+        return !other->check(xcb_grab_key_checked(other->handle(), 0, other->root(), modifiers,
+                                                  keycode, XCB_GRAB_MODE_ASYNC,
+                                                  XCB_GRAB_MODE_ASYNC));
     }
 
     std::shared_ptr<X11Connection> other;
@@ -34,8 +41,6 @@ void PassiveGrabsTest::init() {
     other = X11Connection::open(QByteArray());
     ours = X11Connection::open(QByteArray());
     QVERIFY(other && ours);
-    QVERIFY(!other->check(xcb_grab_key_checked(other->handle(), 0, other->root(), othersCombination,
-                                               keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)));
     grabs = std::make_unique<X11PassiveGrabs>(ours);
 }
 
@@ -45,15 +50,28 @@ void PassiveGrabsTest::cleanup() {
     other.reset();
 }
 
-void PassiveGrabsTest::contestedKeyLeavesTheOtherClientItsCombination() {
-    grabs->set(everyCombination());
+void PassiveGrabsTest::contestedKeyLeavesTheOtherClientItsCombination_data() {
+    QTest::addColumn<uint16_t>("othersCombination");
+    QTest::addColumn<bool>("settledAtOnce");
+    QTest::newRow("alt") << uint16_t(XCB_MOD_MASK_1) << true;
+    QTest::newRow("shift+lock") << uint16_t(XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_LOCK) << true;
+    QTest::newRow("ctrl") << uint16_t(XCB_MOD_MASK_CONTROL) << false;
+}
 
-    QTRY_VERIFY(!grabs->covers(keycode, othersCombination));
-    const std::initializer_list<uint16_t> ourStates{0, XCB_MOD_MASK_SHIFT,
-                                                    XCB_MOD_MASK_LOCK | XCB_MOD_MASK_1,
-                                                    XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1};
-    for (uint16_t state : ourStates)
-        QVERIFY2(grabs->covers(keycode, state), qPrintable(QString::number(state)));
+void PassiveGrabsTest::contestedKeyLeavesTheOtherClientItsCombination() {
+    QFETCH(uint16_t, othersCombination);
+    QFETCH(bool, settledAtOnce);
+    QVERIFY(grabByOtherClient(othersCombination));
+
+    grabs->set(everyCombination());
+    if (settledAtOnce)
+        QVERIFY(!grabs->covers(keycode, othersCombination));
+    else
+        QTRY_VERIFY(!grabs->covers(keycode, othersCombination));
+    for (uint16_t state = 0; state <= keyboardModifiers; ++state) {
+        if ((state & ~keyboardModifiers) == 0 && state != othersCombination)
+            QVERIFY2(grabs->covers(keycode, state), qPrintable(QString::number(state)));
+    }
     // The other client's grab is intact: grabbing its combination again is still refused.
     QCOMPARE(ours->check(xcb_grab_key_checked(ours->handle(), 0, ours->root(), othersCombination,
                                               keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_SYNC)),
@@ -61,6 +79,7 @@ void PassiveGrabsTest::contestedKeyLeavesTheOtherClientItsCombination() {
 }
 
 void PassiveGrabsTest::releaseBeforeTheRefusalArrivesLeavesNothingBehind() {
+    QVERIFY(grabByOtherClient(XCB_MOD_MASK_CONTROL));
     grabs->set(everyCombination());
     grabs->set({});
     QTest::qWait(100);
@@ -68,8 +87,8 @@ void PassiveGrabsTest::releaseBeforeTheRefusalArrivesLeavesNothingBehind() {
 
     // Grabbed again, the key ends up as the first time, whatever refusals were still on their way.
     grabs->set(everyCombination());
-    QTRY_VERIFY(!grabs->covers(keycode, othersCombination));
-    QVERIFY(grabs->covers(keycode, XCB_MOD_MASK_SHIFT));
+    QTRY_VERIFY(!grabs->covers(keycode, XCB_MOD_MASK_CONTROL));
+    QVERIFY(grabs->covers(keycode, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT));
 }
 
 MQ_TEST_GUILESS_MAIN(PassiveGrabsTest)

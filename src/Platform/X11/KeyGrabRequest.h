@@ -9,6 +9,9 @@ struct KeyGrabRequest {
     // With anyModifier: the modifiers the keyboard has. Where another client holds some
     // combination, every combination of these is taken one by one instead.
     uint16_t keyboardModifiers = 0;
+    // Of those, the ones shortcuts are made with (Ctrl and Super): combinations holding one of
+    // them are not waited for when taken one by one.
+    uint16_t shortcutModifiers = 0;
     std::set<uint16_t> modifiers;
 
     bool operator==(const KeyGrabRequest&) const = default;

@@ -1,6 +1,7 @@
 #include "X11KeyboardGrabber.h"
 
 #include "Platform/Input/EventTapChain.h"
+#include "Platform/Input/ModifierFlag.h"
 
 #include <algorithm>
 
@@ -46,8 +47,10 @@ std::map<xcb_keycode_t, KeyGrabRequest> X11KeyboardGrabber::requests() const {
     std::map<xcb_keycode_t, KeyGrabRequest> requests;
     const X11ModifierMap& modifiers = keyboard->modifiers();
     if (std::any_of(scopes.begin(), scopes.end(), [](const auto& s) { return s.isAllKeys(); })) {
+        const uint16_t shortcutModifiers = modifiers.state(ModifierFlag::Command).value_or(0) |
+                                           modifiers.state(ModifierFlag::Control).value_or(0);
         for (xcb_keycode_t keycode : keyboard->pressableKeycodes())
-            requests[keycode] = KeyGrabRequest{true, modifiers.inUse(), {}};
+            requests[keycode] = KeyGrabRequest{true, modifiers.inUse(), shortcutModifiers, {}};
     }
     for (const EventTapScope& scope : scopes) {
         const std::optional<uint16_t> base = modifiers.state(scope.requiredFlags());

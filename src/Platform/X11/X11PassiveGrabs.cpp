@@ -105,19 +105,37 @@ void X11PassiveGrabs::establish(const std::map<xcb_keycode_t, KeyGrabRequest>& r
 }
 
 // Often about a hundred grabs a key, which the server takes tens of milliseconds to check
-// against the other client's: sent unchecked, so that the picker paints meanwhile. Each counts
-// as held until its refusal arrives, meaning the other client holds that combination.
+// against the other client's. Those that typing and the picker's keys need (no Ctrl, no Super)
+// are confirmed before this returns; the shortcut combinations are sent unchecked after them,
+// so that the picker paints meanwhile. Each of those counts as held until its refusal arrives,
+// meaning the other client holds that combination.
 void X11PassiveGrabs::grabEachCombination(const std::vector<xcb_keycode_t>& keycodes) {
+    std::vector<Attempt> attempts;
+    std::vector<Combination> shortcuts;
     for (xcb_keycode_t keycode : keycodes) {
-        Held& grabs = held[keycode];
-        for (uint16_t modifiers : combinationsOf(grabs.request.keyboardModifiers)) {
-            const xcb_void_cookie_t cookie =
-                xcb_grab_key(connection->handle(), 0, connection->root(), modifiers, keycode,
-                             XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_SYNC);
-            grabs.modifiers.insert(modifiers);
-            unconfirmed.emplace(cookie.sequence, Combination{keycode, modifiers});
+        const KeyGrabRequest& request = held[keycode].request;
+        for (uint16_t modifiers : combinationsOf(request.keyboardModifiers)) {
+            if (modifiers & request.shortcutModifiers)
+                shortcuts.push_back({keycode, modifiers});
+            else
+                attempt(attempts, keycode, modifiers);
         }
     }
+    // The refused combinations are those the other client holds.
+    for (const Attempt& grab : attempts) {
+        if (!connection->check(grab.cookie))
+            held[grab.keycode].modifiers.insert(grab.modifiers);
+    }
+    for (const auto& [keycode, modifiers] : shortcuts)
+        grabUnconfirmed(keycode, modifiers);
+}
+
+void X11PassiveGrabs::grabUnconfirmed(xcb_keycode_t keycode, uint16_t modifiers) {
+    const xcb_void_cookie_t cookie =
+        xcb_grab_key(connection->handle(), 0, connection->root(), modifiers, keycode,
+                     XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_SYNC);
+    held[keycode].modifiers.insert(modifiers);
+    unconfirmed.emplace(cookie.sequence, Combination{keycode, modifiers});
 }
 
 void X11PassiveGrabs::handleError(const xcb_generic_error_t& error) {

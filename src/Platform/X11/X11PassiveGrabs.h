@@ -43,6 +43,7 @@ private:
     void grabEachCombination(const std::vector<xcb_keycode_t>& keycodes);
     void attempt(std::vector<Attempt>& attempts, xcb_keycode_t keycode, uint16_t modifiers);
     void release(xcb_keycode_t keycode);
+    void grabUnconfirmed(xcb_keycode_t keycode, uint16_t modifiers);
     void handleError(const xcb_generic_error_t& error);
     void forgetUnheldCombinations();
 
