@@ -137,12 +137,17 @@ void MarblequillWindow::configureWindow() {
 }
 
 // Compositing may start or stop while the picker runs, so this is decided again at each show.
+// Without a compositor, the panel's own colour fills it from the moment it is mapped, rather
+// than black until the first paint arrives.
 void MarblequillWindow::configureVisualEffects() {
-    composited = DesktopPlatform::current().compositor().isActive();
+    DesktopPlatform& desktop = DesktopPlatform::current();
+    composited = desktop.compositor().isActive();
     if (composited)
         clearMask();
     else
         setMask(roundedRegion(size()));
+    desktop.windowBackground().set(
+        winId(), composited ? std::nullopt : std::optional(palette().color(QPalette::Window)));
     update();
 }
 

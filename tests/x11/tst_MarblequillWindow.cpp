@@ -17,8 +17,11 @@
 #include "support/ZenityEntry.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QtTest>
+
+#include <cstring>
 
 namespace {
 
@@ -77,6 +80,7 @@ private slots:
     void clickInsideKeepsThePanelAndLendsItTheFocus();
     void focusTakenGoesBackToTheApplicationThatHadIt();
     void cornersAreCutWithoutCompositor();
+    void mappedPanelShowsItsColourBeforeItsFirstPaint();
     void translucencyFollowsTheCompositor();
 
 private:
@@ -230,6 +234,26 @@ void TestMarblequillWindow::cornersAreCutWithoutCompositor() {
     for (const QPoint& corner :
          {frame.topLeft(), frame.topRight(), frame.bottomLeft(), frame.bottomRight()})
         QCOMPARE(QColor(shown.pixel(corner)), QColor(Qt::red));
+}
+
+void TestMarblequillWindow::mappedPanelShowsItsColourBeforeItsFirstPaint() {
+    pointAt({640, 200});
+    window->showAtMouseLocation();
+    // Qt paints only once the event loop runs again: have the server map the panel first.
+    xcb_connection_t* qtConnection =
+        qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    std::free(xcb_get_input_focus_reply(qtConnection, xcb_get_input_focus(qtConnection), nullptr));
+
+    const std::shared_ptr<X11Connection> probe = X11Connection::open({});
+    const QPoint centre = window->geometry().center();
+    const auto image =
+        probe->reply(xcb_get_image_reply,
+                     xcb_get_image(probe->handle(), XCB_IMAGE_FORMAT_Z_PIXMAP, probe->root(),
+                                   int16_t(centre.x()), int16_t(centre.y()), 1, 1, ~0u));
+    QVERIFY(image && xcb_get_image_data_length(image.get()) >= 4);
+    uint32_t pixel = 0;
+    std::memcpy(&pixel, xcb_get_image_data(image.get()), sizeof pixel);
+    QCOMPARE(QColor(QRgb(pixel & 0xffffff)), window->palette().color(QPalette::Window));
 }
 
 void TestMarblequillWindow::translucencyFollowsTheCompositor() {

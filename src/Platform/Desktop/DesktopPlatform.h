@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Desktop/Compositor.h"
+#include "Platform/Desktop/WindowBackground.h"
 #include "Platform/Desktop/Workspace.h"
 
 #include <memory>
@@ -12,14 +13,17 @@ public:
     struct Services {
         std::shared_ptr<Workspace> workspace;
         std::shared_ptr<Compositor> compositor;
+        std::shared_ptr<WindowBackground> windowBackground;
     };
 
     explicit DesktopPlatform(Services services);
-    // Test implementations of every service: an empty workspace, no compositing.
+    // Test implementations of every service: an empty workspace, no compositing, backgrounds
+    // only remembered.
     static std::unique_ptr<DesktopPlatform> createForTesting();
 
     Workspace& workspace() { return *services.workspace; }
     Compositor& compositor() { return *services.compositor; }
+    WindowBackground& windowBackground() { return *services.windowBackground; }
     // The services this platform was made with, for tests that drive the test implementations.
     const Services& backends() const { return services; }
 
