@@ -4,9 +4,9 @@
 #include "Views/SkinTonePopoverController.h"
 #include "Views/SkinTonePreferences.h"
 
-#include "Platform/Foundation/Log.h"
 #include "Platform/UI/SystemColor.h"
 
+#include "LogCapture.h"
 #include "TestEnvironment.h"
 
 #include <QApplication>
@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -59,19 +60,18 @@ class TestEmojiCell : public QObject {
     Q_OBJECT
 
     std::unique_ptr<FixtureCatalog> catalog;
-    QStringList logLines;
+    std::optional<LogCapture> logged;
 
 private slots:
     void init() {
         catalog = std::make_unique<FixtureCatalog>();
         QVERIFY(catalog->load());
         SkinTonePreferences::shared().setPreferredSkinTone(SkinTone::defaultTone);
-        logLines.clear();
-        Log::setSink([this](const QString& line) { logLines.append(line); });
+        logged.emplace();
     }
 
     void cleanup() {
-        Log::setSink({});
+        logged.reset();
         SkinTonePopoverController::shared().dismiss();
         catalog.reset();
     }
@@ -132,7 +132,7 @@ private slots:
         QTRY_VERIFY(sameImage(cell.image(), fixtureImage(nonNative)));
         QCOMPARE(catalog->server().requestCount(FixtureCatalog::imageRoute(nonNative)), 1);
         QVERIFY(QFile::exists(catalog->cachedImagePath(nonNative)));
-        QVERIFY(logLines.isEmpty());
+        QVERIFY(logged->lines().isEmpty());
     }
 
     void aLateDownloadNeverReachesACellThatMovedOn_data() {
@@ -161,7 +161,7 @@ private slots:
         QVERIFY(cell.image().isNull());
         QVERIFY(cell.isImageViewHidden());
         QCOMPARE(cell.labelText(), reused ? QString() : QStringLiteral("😀"));
-        QVERIFY(logLines.isEmpty());
+        QVERIFY(logged->lines().isEmpty());
     }
 
     void aFailedDownloadShowsTheFailurePlaceholderAndLogsIt() {
@@ -174,13 +174,13 @@ private slots:
         QTRY_VERIFY(sameImage(cell.image(), EmojiCell::createFailurePlaceholderImage()));
         const QString url =
             catalog->server().baseUrl().toString() + QStringLiteral("/emojis/1fae9.png");
-        QCOMPARE(logLines, QStringList({
-                               QStringLiteral("[EmojiCell] Failed to load image:"),
-                               QStringLiteral("  - Codepoint: 1fae9"),
-                               QStringLiteral("  - Filename: 1fae9.png"),
-                               QStringLiteral("  - URL: ") + url,
-                               QStringLiteral("  - Error: HTTP error: status code 404"),
-                           }));
+        QCOMPARE(logged->lines(), QStringList({
+                                      QStringLiteral("[EmojiCell] Failed to load image:"),
+                                      QStringLiteral("  - Codepoint: 1fae9"),
+                                      QStringLiteral("  - Filename: 1fae9.png"),
+                                      QStringLiteral("  - URL: ") + url,
+                                      QStringLiteral("  - Error: HTTP error: status code 404"),
+                                  }));
         QVERIFY(!QFile::exists(catalog->cachedImagePath(nonNative)));
     }
 
@@ -194,9 +194,9 @@ private slots:
         // Reconfiguring with the same emoji starts a new download; only that one reports.
         cell.configure(catalog->emoji(nonNative));
 
-        QTRY_COMPARE(logLines.size(), 5);
+        QTRY_COMPARE(logged->lines().size(), 5);
         QTest::qWait(300);
-        QCOMPARE(logLines.size(), 5);
+        QCOMPARE(logged->lines().size(), 5);
         QVERIFY(sameImage(cell.image(), EmojiCell::createFailurePlaceholderImage()));
     }
 

@@ -12,7 +12,6 @@
 #include "Views/SkinToneSelectorView.h"
 
 #include "Managers/RecentEmojisManager.h"
-#include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Input/InputPlatform.h"
 #include "Platform/Input/ModifierFlag.h"
@@ -21,6 +20,7 @@
 #include "Platform/UI/CollectionView.h"
 #include "Search/SearchManager.h"
 
+#include "LogCapture.h"
 #include "SectionSizesDataSource.h"
 #include "TestEnvironment.h"
 
@@ -29,6 +29,7 @@
 #include <QSignalBlocker>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -76,7 +77,7 @@ class KeyboardNavigationTest : public QObject {
     SearchBarView* searchBar = nullptr;
     QList<Emoji> chosen;
     QStringList searchedResults;
-    QStringList logLines;
+    std::optional<LogCapture> logged;
     std::vector<NotificationCenter::Token> observers;
 
     // The picker as the application assembles it, shown.
@@ -149,12 +150,11 @@ private slots:
                 searchedResults.append(codepoints(
                     notification.userInfo.value(SearchBarView::resultsKey).value<QList<Emoji>>()));
             });
-        logLines.clear();
-        Log::setSink([this](const QString& line) { logLines.append(line); });
+        logged.emplace();
     }
 
     void cleanup() {
-        Log::setSink({});
+        logged.reset();
         for (const NotificationCenter::Token token : observers)
             NotificationCenter::defaultCenter().removeObserver(token);
         observers.clear();
@@ -418,7 +418,7 @@ void KeyboardNavigationTest::disabledInterceptionIsLoggedAtEveryShow() {
     window->dismiss();
     window->showAtMouseLocation();
 
-    QCOMPARE(logLines.count(QStringLiteral(
+    QCOMPARE(logged->lines().count(QStringLiteral(
                  "[Marblequill] Skipping CGEventTap due to --disable-event-tap argument")),
              lines);
     QCOMPARE(window->keyEventInterceptor().isActive(), lines == 0);

@@ -1,3 +1,4 @@
+#include "common/LogCapture.h"
 #include "common/ManifestFixture.h"
 #include "common/ScriptedHttpServer.h"
 #include "common/TestEnvironment.h"
@@ -6,7 +7,6 @@
 #include "Managers/EmojiRenderer.h"
 #include "Managers/SecretsFile.h"
 #include "Platform/Desktop/EmojiFont.h"
-#include "Platform/Foundation/Log.h"
 
 #include <QBuffer>
 #include <QDirIterator>
@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <thread>
 
 using Clock = EmojiDataManager::Clock;
@@ -96,7 +97,7 @@ class TestEmojiDataManager : public QObject {
 
     std::unique_ptr<QTemporaryDir> root;
     std::unique_ptr<ScriptedHttpServer> server;
-    QStringList logLines;
+    std::optional<LogCapture> logged;
 
     QString cacheDirectory() const { return root->filePath(QStringLiteral("Marblequill")); }
     QString cachedManifest() const { return cacheDirectory() + QStringLiteral("/manifest.json"); }
@@ -138,12 +139,6 @@ class TestEmojiDataManager : public QObject {
         return *outcome;
     }
 
-    int linesStartingWith(const QString& prefix) const {
-        return static_cast<int>(
-            std::count_if(logLines.begin(), logLines.end(),
-                          [&](const QString& line) { return line.startsWith(prefix); }));
-    }
-
     void serveManifest() {
         server->route(QStringLiteral("/manifest.json"),
                       {200, ManifestFixture::bytes(QStringLiteral("valid.json"))});
@@ -154,24 +149,23 @@ private slots:
         root = std::make_unique<QTemporaryDir>();
         server = std::make_unique<ScriptedHttpServer>();
         QVERIFY(server->listen());
-        logLines.clear();
-        Log::setSink([this](const QString& line) { logLines.append(line); });
+        logged.emplace();
     }
 
     void cleanup() {
-        Log::setSink({});
+        logged.reset();
         server.reset();
         root.reset();
     }
 
     void creationLogsTheSystemAndCreatesTheCacheFolders() {
         const auto manager = makeManager();
-        QCOMPARE(logLines.size(), 1);
+        QCOMPARE(logged->lines().size(), 1);
         QVERIFY2(QRegularExpression(
                      QStringLiteral("^\\[OS VERSION\\] Detected Linux \\d+\\.\\d+\\.\\d+$"))
-                     .match(logLines.first())
+                     .match(logged->lines().first())
                      .hasMatch(),
-                 qPrintable(logLines.first()));
+                 qPrintable(logged->lines().first()));
         QVERIFY(QFileInfo(imagesDirectory()).isDir());
     }
 
@@ -197,12 +191,13 @@ private slots:
         serveManifest();
         const auto manager = makeManager(std::nullopt, cache);
         for (const QString& failure : creationFailures)
-            QCOMPARE(linesStartingWith(failure), 1);
+            QCOMPARE(logged->countStartingWith(failure), 1);
 
         const FetchOutcome outcome = fetch(*manager);
         QVERIFY(outcome.finished && !outcome.error);
         QCOMPARE(manager->manifest()->version, QStringLiteral("1.0"));
-        QCOMPARE(linesStartingWith(QStringLiteral("Warning: Failed to cache manifest: ")), 1);
+        QCOMPARE(logged->countStartingWith(QStringLiteral("Warning: Failed to cache manifest: ")),
+                 1);
         QCOMPARE(readFile(blocker), QByteArray("not a folder"));
     }
 
@@ -212,7 +207,7 @@ private slots:
         server->route(QStringLiteral("/emojis/1f600.png"), {200, png});
         EmojiDataManager::Environment environment{server->baseUrl(), std::nullopt};
         EmojiDataManager uncached(std::move(environment));
-        QVERIFY(logLines.contains(
+        QVERIFY(logged->lines().contains(
             QStringLiteral("No per-user data folder: running without a disk cache")));
 
         QVERIFY(!fetch(uncached).error);
@@ -328,7 +323,8 @@ private slots:
         QVERIFY(outcome.finished && !outcome.error);
         QCOMPARE(manager->manifest()->version, QStringLiteral("cached"));
         QCOMPARE(manager->loadingState(), LoadingState::loaded());
-        QVERIFY2(linesStartingWith(expectedLine) == 1, qPrintable(logLines.join('\n')));
+        QVERIFY2(logged->countStartingWith(expectedLine) == 1,
+                 qPrintable(logged->lines().join('\n')));
         QCOMPARE(readFile(cachedManifest()), cache);
     }
 
@@ -412,7 +408,7 @@ private slots:
 
         const FetchOutcome outcome = fetch(*manager);
         QCOMPARE(server->requestCount(QStringLiteral("/manifest.json")), 1);
-        QCOMPARE(linesStartingWith(QStringLiteral("Failed to load cached manifest: ")),
+        QCOMPARE(logged->countStartingWith(QStringLiteral("Failed to load cached manifest: ")),
                  serviceUp ? 1 : 2);
         QCOMPARE(bool(outcome.error), !serviceUp);
         if (serviceUp)
@@ -430,7 +426,7 @@ private slots:
 
         const FetchOutcome outcome = fetch(*manager);
         QVERIFY(outcome.finished && !outcome.error);
-        QCOMPARE(linesStartingWith(QStringLiteral("Failed to check cache age: ")), 1);
+        QCOMPARE(logged->countStartingWith(QStringLiteral("Failed to check cache age: ")), 1);
         QCOMPARE(server->requestCount(QStringLiteral("/manifest.json")), 1);
     }
 

@@ -1,6 +1,7 @@
 // The data layer when the world misbehaves: a data service that dies or stalls mid-response or
 // sends far too much, a disk that fills up under a write, a settings file that cannot be written.
 // Each time the picker must carry on, say what happened, and leave no torn file behind.
+#include "common/LogCapture.h"
 #include "common/ManifestFixture.h"
 #include "common/ScriptedHttpServer.h"
 #include "common/TestEnvironment.h"
@@ -9,7 +10,6 @@
 #include "Managers/EmojiDataManager.h"
 #include "Managers/RecentEmojisManager.h"
 #include "Platform/Foundation/HttpClient.h"
-#include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Views/SkinTonePreferences.h"
 
@@ -30,6 +30,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 using namespace std::chrono_literals;
 using ImageOutcome = Result<QString, ImageDownloadError>;
@@ -148,7 +149,7 @@ class TestFaults : public QObject {
 
     std::unique_ptr<QTemporaryDir> root;
     std::unique_ptr<ScriptedHttpServer> server;
-    QStringList logLines;
+    std::optional<LogCapture> logged;
     QString mountPoint;
 
     QString cacheDirectory() const { return root->filePath(QStringLiteral("Marblequill")); }
@@ -224,12 +225,11 @@ private slots:
         root = std::make_unique<QTemporaryDir>();
         server = std::make_unique<ScriptedHttpServer>();
         QVERIFY(server->listen());
-        logLines.clear();
-        Log::setSink([this](const QString& line) { logLines.append(line); });
+        logged.emplace();
     }
 
     void cleanup() {
-        Log::setSink({});
+        logged.reset();
         server.reset();
         if (!mountPoint.isEmpty())
             ::umount2(QFile::encodeName(mountPoint).constData(), MNT_DETACH);
@@ -274,7 +274,7 @@ private slots:
             QCOMPARE(manager->manifest()->version, QStringLiteral("cached"));
             const QString fallback =
                 QStringLiteral("Network error, using cached manifest: Network error: ");
-            QCOMPARE(logLines.filter(fallback).size(), 1);
+            QCOMPARE(logged->lines().filter(fallback).size(), 1);
             QCOMPARE(FileSnapshot::of(cachedManifest()), before);
             return;
         }
@@ -359,7 +359,7 @@ private slots:
             return;
         }
         QCOMPARE(manager->manifest()->version, QStringLiteral("cached"));
-        QCOMPARE(logLines.filter(QStringLiteral("Network error, using cached manifest: ")),
+        QCOMPARE(logged->lines().filter(QStringLiteral("Network error, using cached manifest: ")),
                  QStringList{QStringLiteral("Network error, using cached manifest: Network error: "
                                             "Response body larger than 33554432 bytes")});
         QCOMPARE(FileSnapshot::of(cachedManifest()), before);
@@ -444,7 +444,7 @@ private slots:
         if (path == manifestPath) {
             QVERIFY2(error.isEmpty(), qPrintable(error));
             QCOMPARE(manager->manifest()->version, QStringLiteral("1.0"));
-            QCOMPARE(logLines.filter(QStringLiteral("Warning: Failed to cache manifest: ")),
+            QCOMPARE(logged->lines().filter(QStringLiteral("Warning: Failed to cache manifest: ")),
                      QStringList{QStringLiteral("Warning: Failed to cache manifest: ") + reason});
         } else {
             QCOMPARE(error, QStringLiteral("Failed to save image: ") + reason);

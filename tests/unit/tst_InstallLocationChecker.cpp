@@ -1,9 +1,9 @@
 // The install-location warning: the read-only test on real mounts, the once-only alert and the
 // Applications folder it offers to open.
+#include "common/LogCapture.h"
 #include "common/TestEnvironment.h"
 
 #include "Managers/InstallLocationChecker.h"
-#include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/UserDefaults.h"
 
 #include <QCoreApplication>
@@ -13,6 +13,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QtTest>
+
+#include <optional>
 
 #include <unistd.h>
 
@@ -142,18 +144,17 @@ Q_DECLARE_METATYPE(ReadOnlyMount::Kind)
 class TestInstallLocationChecker : public QObject {
     Q_OBJECT
 
-    QStringList logLines;
+    std::optional<LogCapture> logged;
 
 private slots:
     void init() {
         UserDefaults::standard().remove(InstallLocationChecker::alertShownKey());
         QDir(QDir::homePath() + QStringLiteral("/Applications")).removeRecursively();
         QFile::remove(QDir::homePath() + QStringLiteral("/Applications"));
-        logLines.clear();
-        Log::setSink([this](const QString& line) { logLines.append(line); });
+        logged.emplace();
     }
 
-    void cleanup() { Log::setSink({}); }
+    void cleanup() { logged.reset(); }
 
     void readOnlyFlagOfTheFileSystem_data() {
         QTest::addColumn<ReadOnlyMount::Kind>("kind");
@@ -256,9 +257,10 @@ private slots:
 
         QCOMPARE(script.opened, opened ? QList<QUrl>{QUrl::fromLocalFile(folder)} : QList<QUrl>{});
         QCOMPARE(QFileInfo(folder).isDir(), opened || inTheWay == QLatin1String("folder"));
-        QCOMPARE(logLines, inTheWay == QLatin1String("file")
-                               ? QStringList{"InstallLocationChecker: Failed to create " + folder}
-                               : QStringList{});
+        QCOMPARE(logged->lines(),
+                 inTheWay == QLatin1String("file")
+                     ? QStringList{"InstallLocationChecker: Failed to create " + folder}
+                     : QStringList{});
     }
 
     void productionLooksAtTheRunningExecutable_data() {

@@ -1,9 +1,9 @@
 #include "Managers/RecentEmojisManager.h"
 
-#include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/UserDefaults.h"
 
+#include "LogCapture.h"
 #include "TestEnvironment.h"
 #include "support/SettingsFile.h"
 
@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -54,7 +55,7 @@ class TestRecentEmojisManager : public QObject {
 
 private slots:
     void init();
-    void cleanup() { Log::setSink({}); }
+    void cleanup() { logged.reset(); }
 
     void addRecent_data();
     void addRecent();
@@ -67,13 +68,12 @@ private:
     // A launch: the store reads the file again and a new manager loads from it.
     std::unique_ptr<RecentEmojisManager> launch();
 
-    QStringList lines;
+    std::optional<LogCapture> logged;
 };
 
 void TestRecentEmojisManager::init() {
     UserDefaults::standard().remove(kKey);
-    lines.clear();
-    Log::setSink([this](const QString& line) { lines.append(line); });
+    logged.emplace();
 }
 
 std::unique_ptr<RecentEmojisManager> TestRecentEmojisManager::launch() {
@@ -124,9 +124,10 @@ void TestRecentEmojisManager::addRecent() {
     QCOMPARE(posted.size(), added.size());
     QCOMPARE(posted.last().object, manager.get());
     QCOMPARE(posted.last().userInfo.value(QStringLiteral("codepoints")).toStringList(), expected);
-    QCOMPARE(lines.last(), QStringLiteral("RecentEmojisManager: Added '%1' to recents (total: %2)")
-                               .arg(added.last())
-                               .arg(expected.size()));
+    QCOMPARE(logged->lines().last(),
+             QStringLiteral("RecentEmojisManager: Added '%1' to recents (total: %2)")
+                 .arg(added.last())
+                 .arg(expected.size()));
     // What the next launch finds on disk.
     QCOMPARE(codepointsOf(launch()->recentEmojis(catalogue())), expected);
 }
@@ -154,7 +155,7 @@ void TestRecentEmojisManager::loadsStoredValue() {
     SettingsFile::write("[General]\nrecentEmojis=" + value + '\n');
     std::unique_ptr<RecentEmojisManager> manager = launch();
     QCOMPARE(
-        lines,
+        logged->lines(),
         QStringList{QStringLiteral("RecentEmojisManager: Loaded %1 recent emojis from UserDefaults")
                         .arg(expected.size())});
     QCOMPARE(codepointsOf(manager->recentEmojis(catalogue())), expected);
@@ -170,13 +171,13 @@ void TestRecentEmojisManager::cleanUpDropsUnknownCodepointsSilently() {
     NotificationCenter::defaultCenter().addObserver(RecentEmojisManager::recentsChangedNotification,
                                                     &context,
                                                     [&](const Notification&) { ++notifications; });
-    lines.clear();
+    logged->clear();
 
     const QList<Emoji> resolved = manager->recentEmojis(catalogue());
     QCOMPARE(codepointsOf(resolved), (QStringList{a, b}));
     QCOMPARE(resolved.first().name, QStringLiteral("name 1f600"));
     QCOMPARE(
-        lines,
+        logged->lines(),
         (QStringList{
             "RecentEmojisManager: Codepoint 'gone' not found in manifest, removing from recents",
             "RecentEmojisManager: Codepoint '1F601' not found in manifest, removing from "
@@ -184,9 +185,9 @@ void TestRecentEmojisManager::cleanUpDropsUnknownCodepointsSilently() {
             "RecentEmojisManager: Cleaned up 2 invalid codepoints"}));
     QCOMPARE(notifications, 0);
 
-    lines.clear();
+    logged->clear();
     QCOMPARE(codepointsOf(manager->recentEmojis(catalogue())), (QStringList{a, b}));
-    QVERIFY(lines.isEmpty());
+    QVERIFY(logged->lines().isEmpty());
     QCOMPARE(codepointsOf(launch()->recentEmojis(catalogue())), (QStringList{a, b}));
 }
 
@@ -197,11 +198,11 @@ void TestRecentEmojisManager::resolvingWithoutManifest() {
     const QString notLoaded =
         QStringLiteral("RecentEmojisManager: Cannot resolve emojis - manifest not loaded");
 
-    lines.clear();
+    logged->clear();
     QVERIFY(manager->recentEmojis().isEmpty());
     manager->setManifestSource([] { return std::optional<Manifest>(); });
     QVERIFY(manager->recentEmojis().isEmpty());
-    QCOMPARE(lines, (QStringList{notLoaded, notLoaded}));
+    QCOMPARE(logged->lines(), (QStringList{notLoaded, notLoaded}));
     QCOMPARE(UserDefaults::standard().object(kKey).toStringList(), stored);
 
     manager->setManifestSource([] { return std::optional(catalogue()); });

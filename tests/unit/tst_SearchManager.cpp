@@ -1,3 +1,4 @@
+#include "LogCapture.h"
 #include "TestEnvironment.h"
 
 #include "Search/CharacterCoder.h"
@@ -12,7 +13,6 @@
 #include <QStringList>
 
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -346,12 +346,7 @@ void TestSearchManager::resultsAreCutAfterRanking() {
 }
 
 void TestSearchManager::indexBuildIsLoggedAndReported() {
-    QStringList lines;
-    std::mutex linesMutex;
-    Log::setSink([&](const QString& line) {
-        std::lock_guard lock(linesMutex);
-        lines.append(line);
-    });
+    const LogCapture logged;
     // An empty name and an empty keyword still count as words.
     const Manifest manifest = manifestOf({{"a", "alpha", {"", "first"}}, {"b", "", {}}});
     SearchManager counted(manifest, debounceMs);
@@ -365,8 +360,7 @@ void TestSearchManager::indexBuildIsLoggedAndReported() {
     QVERIFY(indexedWhenCompleted);
 
     // Managers of other tests may still be logging their own builds.
-    std::lock_guard lock(linesMutex);
-    const QStringList ours = lines.filter(QStringLiteral("Index built: 2 emojis,"));
+    const QStringList ours = logged.lines().filter(QStringLiteral("Index built: 2 emojis,"));
     QCOMPARE(ours.size(), 1);
     static const QRegularExpression format(
         QStringLiteral("^\\[SearchManager\\] Index built: 2 emojis, 4 words indexed in "

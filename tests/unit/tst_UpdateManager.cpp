@@ -1,12 +1,12 @@
 // The update check against a real HTTP server, the version order it relies on, and what the
 // user is shown.
+#include "common/LogCapture.h"
 #include "common/ScriptedHttpServer.h"
 #include "common/TestEnvironment.h"
 
 #include "Managers/SemanticVersion.h"
 #include "Managers/UpdateAlertPresenter.h"
 #include "Managers/UpdateManager.h"
-#include "Platform/Foundation/Log.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 using Kind = UpdateCheckResult::Kind;
 Q_DECLARE_METATYPE(ScriptedResponse)
@@ -93,7 +94,7 @@ class TestUpdateManager : public QObject {
     Q_OBJECT
 
     std::unique_ptr<ScriptedHttpServer> server;
-    QStringList logLines;
+    std::optional<LogCapture> logged;
 
     UpdateManager::Environment environment(const QString& runningVersion,
                                            UpdateManager::CheckCompletion present = {}) {
@@ -109,11 +110,10 @@ private slots:
     void init() {
         server = std::make_unique<ScriptedHttpServer>();
         QVERIFY(server->listen());
-        logLines.clear();
-        Log::setSink([this](const QString& line) { logLines.append(line); });
+        logged.emplace();
     }
 
-    void cleanup() { Log::setSink({}); }
+    void cleanup() { logged.reset(); }
 
     void versionsOrderBySemanticPrecedence_data() {
         QTest::addColumn<QString>("lower");
@@ -227,7 +227,7 @@ private slots:
         QCOMPARE(result->feed()->releaseNotes, QStringLiteral("Faster search."));
         QCOMPARE(result->feed()->downloadURL, QUrl(defaultDownload));
         QCOMPARE(server->requestCount(feedPath), 1);
-        QVERIFY(logLines.isEmpty());
+        QVERIFY(logged->lines().isEmpty());
     }
 
     void unusableFeedsFailWithTheReason_data() {
@@ -285,7 +285,7 @@ private slots:
         QVERIFY(!result->feed());
         QVERIFY2(result->failureReason().contains(reason), qPrintable(result->failureReason()));
         QVERIFY(result->failureReason().contains(env.feedURL.toDisplayString()));
-        QCOMPARE(logLines,
+        QCOMPARE(logged->lines(),
                  QStringList{"UpdateManager: Update check failed: " + result->failureReason()});
     }
 

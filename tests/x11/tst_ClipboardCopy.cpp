@@ -1,9 +1,9 @@
 #include "Managers/ClipboardManager.h"
 #include "Platform/Desktop/Pasteboard.h"
-#include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Views/SkinTonePreferences.h"
 
+#include "LogCapture.h"
 #include "TestEnvironment.h"
 
 #include <QApplication>
@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -75,15 +76,14 @@ private:
     void startForeignOwner(const QString& type, const QByteArray& data);
 
     std::unique_ptr<QProcess> foreignOwner;
-    QStringList lines;
+    std::optional<LogCapture> logged;
     QList<Notification> copied;
     std::unique_ptr<QObject> observerContext;
 };
 
 void TestClipboardCopy::init() {
-    lines.clear();
+    logged.emplace();
     copied.clear();
-    Log::setSink([this](const QString& line) { lines.append(line); });
     observerContext = std::make_unique<QObject>();
     NotificationCenter::defaultCenter().addObserver(
         ClipboardManager::emojiCopiedNotification, observerContext.get(),
@@ -92,7 +92,7 @@ void TestClipboardCopy::init() {
 
 void TestClipboardCopy::cleanup() {
     observerContext.reset();
-    Log::setSink({});
+    logged.reset();
     if (foreignOwner && foreignOwner->state() != QProcess::NotRunning) {
         foreignOwner->kill();
         foreignOwner->waitForFinished();
@@ -136,8 +136,8 @@ void TestClipboardCopy::copyReplacesContentsWithConcealedTonedText() {
     QCOMPARE(readClipboard(kPasswordHintType).output, QByteArray("secret"));
 
     // The log names the record's own character, not the toned text.
-    QCOMPARE(lines, QStringList{"ClipboardManager: Copied emoji 'thumbs up' (" + emoji.character +
-                                ") to clipboard"});
+    QCOMPARE(logged->lines(), QStringList{"ClipboardManager: Copied emoji 'thumbs up' (" +
+                                          emoji.character + ") to clipboard"});
     QCOMPARE(copied.size(), 1);
     QCOMPARE(copied.first().object, &ClipboardManager::shared());
     const Emoji announced = copied.first().userInfo.value(QStringLiteral("emoji")).value<Emoji>();
@@ -157,7 +157,7 @@ void TestClipboardCopy::copyWithoutRecord() {
     QCOMPARE(QString::fromUtf8(readClipboard().output), text);
     // The same marker bytes whatever the text.
     QCOMPARE(readClipboard(kConcealedType).output, QByteArray("marblequill"));
-    QCOMPARE(lines, QStringList{"ClipboardManager: Copied '" + text + "' to clipboard"});
+    QCOMPARE(logged->lines(), QStringList{"ClipboardManager: Copied '" + text + "' to clipboard"});
     QVERIFY(copied.isEmpty());
 }
 
