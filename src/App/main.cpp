@@ -2,6 +2,7 @@
 #include "Platform/Foundation/ProcessMemory.h"
 #include "Platform/UI/IconTheme.h"
 #include "Platform/X11/X11DesktopPlatform.h"
+#include "Platform/X11/X11DisplayLossExit.h"
 #include "Platform/X11/X11InputPlatform.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 
 int main(int argc, char** argv) {
     ProcessMemory::limitArenas();
+    X11DisplayLossExit::install();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Marblequill"));
     QApplication::setOrganizationName(QStringLiteral("Marblequill"));
