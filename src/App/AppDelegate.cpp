@@ -52,11 +52,7 @@ QIcon applicationIcon() {
 
 AppDelegate::AppDelegate(CommandLineOptions options, QObject* parent)
     : QObject(parent)
-    , options(std::move(options)) {
-    // Recents are stored by code point and resolved against whatever catalogue is loaded.
-    RecentEmojisManager::shared().setManifestSource(
-        [] { return EmojiDataManager::shared().manifest(); });
-}
+    , options(std::move(options)) {}
 
 AppDelegate::~AppDelegate() {
     if (categoryTabBar)
@@ -71,6 +67,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     setupMainMenu();
     setupPickerWindow();
     setupHotkey();
+    TypeManager::shared().warnIfTypingUnavailable();
     setupNotificationObservers();
     loadEmojiManifest();
     initializeUpdater();
@@ -107,6 +104,10 @@ void AppDelegate::showAboutPanel() {
 }
 
 void AppDelegate::setupPickerWindow() {
+    // Recents are stored by code point and resolved against whatever catalogue is loaded. The
+    // grid is their first reader; the manager logs what it loaded, so it is made no earlier.
+    RecentEmojisManager::shared().setManifestSource(
+        [] { return EmojiDataManager::shared().manifest(); });
     pickerWindow = std::make_unique<MarblequillWindow>(options);
     QWidget* container = pickerWindow->contentContainerView();
     if (!container)
