@@ -293,7 +293,8 @@ void AppDelegate::handleEmojiSelected(const Notification& notification) {
         return;
     const Emoji emoji = emojiValue.value<Emoji>();
     RecentEmojisManager::shared().addRecent(emoji.codepoint);
-    const QString text = SkinTonePreferences::shared().applyPreferredSkinTone(emoji);
+    const QString text =
+        SkinTonePreferences::shared().preferredForm(emoji, EmojiDataManager::shared()).character;
     if (actionValue.value<EmojiSelectionAction>() == EmojiSelectionAction::copy) {
         ClipboardManager::shared().copyToClipboard(text, emoji);
         showCopiedToast();
@@ -305,7 +306,7 @@ void AppDelegate::handleEmojiSelected(const Notification& notification) {
 
 void AppDelegate::handleSkinToneSelected(SkinTone skinTone, const Emoji& emoji) {
     SkinTonePreferences::shared().setPreferredSkinTone(skinTone);
-    const QString toned = skinTone.apply(emoji.codepoint);
+    const QString toned = skinTone.tonedCodepoint(emoji.codepoint);
     const std::optional<QString> text = SkinTone::codepointToChar(toned);
     if (!text) {
         Log::line(

@@ -47,6 +47,7 @@ std::optional<int> handOverToRunningInstance(InstanceChannel& channel,
 
 int main(int argc, char** argv) {
     ProcessMemory::limitArenas();
+    PlatformSession::prepare();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Marblequill"));
     QApplication::setOrganizationName(QStringLiteral("Marblequill"));
