@@ -8,6 +8,7 @@
 
 int main(int argc, char** argv) {
     ProcessMemory::limitArenas();
+    PlatformSession::prepare();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Marblequill"));
     QApplication::setOrganizationName(QStringLiteral("Marblequill"));
