@@ -1,4 +1,5 @@
 #include "App/AppDelegate.h"
+#include "App/SelfCheck.h"
 #include "Platform/Foundation/ProcessMemory.h"
 #include "Platform/Session/PlatformSession.h"
 #include "Platform/UI/IconTheme.h"
@@ -9,12 +10,18 @@
 int main(int argc, char** argv) {
     ProcessMemory::limitArenas();
     PlatformSession::prepare();
+    const bool selfCheck = SelfCheck::isAskedFor(argc, argv);
+    if (selfCheck)
+        SelfCheck::prepare();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Marblequill"));
     QApplication::setOrganizationName(QStringLiteral("Marblequill"));
     QApplication::setApplicationVersion(QStringLiteral(MQ_VERSION));
     // The picker lives in the background: closing a window never ends it.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Answered by this process alone, never handed to a picker already running.
+    if (selfCheck)
+        return SelfCheck::run();
     IconTheme::installFallback();
     PlatformSession::install();
 
