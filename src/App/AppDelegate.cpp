@@ -10,6 +10,7 @@
 #include "Managers/RecentEmojisManager.h"
 #include "Managers/TypeManager.h"
 #include "Managers/UpdateManager.h"
+#include "Managers/UserLanguage.h"
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -52,11 +53,7 @@ QIcon applicationIcon() {
 
 AppDelegate::AppDelegate(CommandLineOptions options, QObject* parent)
     : QObject(parent)
-    , options(std::move(options)) {
-    // Recents are stored by code point and resolved against whatever catalogue is loaded.
-    RecentEmojisManager::shared().setManifestSource(
-        [] { return EmojiDataManager::shared().manifest(); });
-}
+    , options(std::move(options)) {}
 
 AppDelegate::~AppDelegate() {
     if (categoryTabBar)
@@ -71,6 +68,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     setupMainMenu();
     setupPickerWindow();
     setupHotkey();
+    TypeManager::shared().warnIfTypingUnavailable();
     setupNotificationObservers();
     loadEmojiManifest();
     initializeUpdater();
@@ -97,7 +95,33 @@ void AppDelegate::setupMainMenu() {
     trayIcon = new QSystemTrayIcon(applicationIcon(), this);
     trayIcon->setToolTip(QStringLiteral("Marblequill"));
     trayIcon->setContextMenu(mainMenu);
+    // A plain click works the picker, as tray applications do; the menu is on the other button.
+    connect(trayIcon, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger)
+                    togglePicker();
+            });
     trayIcon->show();
+    reportMissingTray();
+}
+
+// Without a tray the menu has nowhere to appear: its entries are also the desktop entry's
+// actions and these commands.
+void AppDelegate::reportMissingTray() {
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    Log::line(QStringLiteral("[Marblequill] No system tray is available: \"About Marblequill\" "
+                             "and \"Check for Updates...\" are run with \"marblequill --about\" "
+                             "and \"marblequill --check-for-updates\""));
+}
+
+// The panel is modal: opened on a turn of its own, so that whatever asked for it returns first.
+void AppDelegate::showAboutPanelSoon() {
+    QPointer<AppDelegate> self(this);
+    Dispatch::mainAsync([self] {
+        if (self)
+            self->showAboutPanel();
+    });
 }
 
 void AppDelegate::showAboutPanel() {
@@ -107,6 +131,10 @@ void AppDelegate::showAboutPanel() {
 }
 
 void AppDelegate::setupPickerWindow() {
+    // Recents are stored by code point and resolved against whatever catalogue is loaded. The
+    // grid is their first reader; the manager logs what it loaded, so it is made no earlier.
+    RecentEmojisManager::shared().setManifestSource(
+        [] { return EmojiDataManager::shared().manifest(); });
     pickerWindow = std::make_unique<MarblequillWindow>(options);
     QWidget* container = pickerWindow->contentContainerView();
     if (!container)
@@ -165,8 +193,17 @@ void AppDelegate::loadEmojiManifest() {
                 return;
             }
             Log::line(QStringLiteral("[Marblequill] Manifest loaded successfully"));
-            self->installLoadedManifest();
+            self->loadTranslationsThenInstall();
         });
+}
+
+// The grid, the tabs and the search come up once, already in the user's language.
+void AppDelegate::loadTranslationsThenInstall() {
+    QPointer<AppDelegate> self(this);
+    EmojiDataManager::shared().fetchLocale(UserLanguage::translationCandidates(), [self](bool) {
+        if (self)
+            self->installLoadedManifest();
+    });
 }
 
 void AppDelegate::installLoadedManifest() {
@@ -176,7 +213,7 @@ void AppDelegate::installLoadedManifest() {
     if (emojiGridViewController)
         emojiGridViewController->reloadData();
     if (categoryTabBar)
-        categoryTabBar->configure(manifest->categories);
+        categoryTabBar->configure(EmojiDataManager::shared().displayCategories());
     // Replacing the manager ends the previous one's pending work: it was its only owner.
     searchManager = std::make_unique<SearchManager>(*manifest, kSearchDebounceMs);
     if (searchBarView)
@@ -190,12 +227,12 @@ void AppDelegate::initializeUpdater() {
 }
 
 void AppDelegate::applyLaunchOptions() {
-    if (const std::optional<QString> target = options.targetApp()) {
-        Log::line(QStringLiteral("[Marblequill] Setting target app to: %1").arg(*target));
-        TypeManager::shared().setTargetApp(*target);
-    }
-    if (options.showPicker()) {
-        Log::line(QStringLiteral("[Marblequill] Showing picker due to --show-picker argument"));
+    setTargetApp(options);
+    // With no picker running yet, toggling it means showing it.
+    if (options.showPicker() || options.toggle()) {
+        Log::line(QStringLiteral("[Marblequill] Showing picker due to %1 argument")
+                      .arg(options.showPicker() ? QStringLiteral("--show-picker")
+                                                : QStringLiteral("--toggle")));
         TypeManager::shared().storeFrontmostApp();
         QPointer<AppDelegate> self(this);
         Dispatch::after(kShowPickerDelaySeconds, this, [self] {
@@ -203,6 +240,36 @@ void AppDelegate::applyLaunchOptions() {
                 self->showPicker();
         });
     }
+    if (options.about())
+        showAboutPanelSoon();
+    if (options.checkForUpdates())
+        UpdateManager::shared().checkForUpdates();
+}
+
+void AppDelegate::setTargetApp(const CommandLineOptions& given) {
+    if (const std::optional<QString> target = given.targetApp()) {
+        Log::line(QStringLiteral("[Marblequill] Setting target app to: %1").arg(*target));
+        TypeManager::shared().setTargetApp(*target);
+    }
+}
+
+void AppDelegate::applicationDidReceiveArguments(const CommandLineOptions& received) {
+    setTargetApp(received);
+    if (received.toggle())
+        togglePicker();
+    else if (received.showPicker() || !received.asksForAction())
+        showPickerFromOutside();
+    if (received.about())
+        showAboutPanelSoon();
+    if (received.checkForUpdates())
+        UpdateManager::shared().checkForUpdates();
+}
+
+void AppDelegate::showPickerFromOutside() {
+    if (!pickerWindow || pickerWindow->isVisible())
+        return;
+    TypeManager::shared().storeFrontmostApp();
+    showPicker();
 }
 
 void AppDelegate::togglePicker() {
@@ -240,7 +307,8 @@ void AppDelegate::handleEmojiSelected(const Notification& notification) {
         return;
     const Emoji emoji = emojiValue.value<Emoji>();
     RecentEmojisManager::shared().addRecent(emoji.codepoint);
-    const QString text = SkinTonePreferences::shared().applyPreferredSkinTone(emoji);
+    const QString text =
+        SkinTonePreferences::shared().preferredForm(emoji, EmojiDataManager::shared()).character;
     if (actionValue.value<EmojiSelectionAction>() == EmojiSelectionAction::copy) {
         ClipboardManager::shared().copyToClipboard(text, emoji);
         showCopiedToast();
@@ -252,7 +320,7 @@ void AppDelegate::handleEmojiSelected(const Notification& notification) {
 
 void AppDelegate::handleSkinToneSelected(SkinTone skinTone, const Emoji& emoji) {
     SkinTonePreferences::shared().setPreferredSkinTone(skinTone);
-    const QString toned = skinTone.apply(emoji.codepoint);
+    const QString toned = skinTone.tonedCodepoint(emoji.codepoint);
     const std::optional<QString> text = SkinTone::codepointToChar(toned);
     if (!text) {
         Log::line(

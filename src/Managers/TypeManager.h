@@ -39,6 +39,10 @@ public:
                        DismissibleWindow* hidingWindow = nullptr,
                        std::function<void(bool)> completion = {});
 
+    // Prints what typing needs when this session cannot type into other applications, so
+    // that the user learns it at launch rather than at the first choice.
+    void warnIfTypingUnavailable();
+
     std::optional<RunningApplication> previousFrontmostApp() const { return previousFrontmost; }
     std::optional<RunningApplication> targetApp() const { return target; }
 
@@ -54,6 +58,7 @@ private:
     bool typeUsingClipboard(const QString& character);
     void restoreClipboard(const std::optional<QString>& saved);
     bool simulatePaste();
+    static void logTypingGuidance();
     void post(const QString& name, const Emoji& emoji, const QVariantMap& extra = {});
 
     // The platform services installed at start-up, looked up at each use.

@@ -145,7 +145,7 @@ void EmojiGridViewController::loadEmojiData() {
         log(QStringLiteral("No manifest available"));
         return;
     }
-    categories_ = manifest->categories;
+    categories_ = emojiDataManager.displayCategories();
     log(QStringLiteral("Loaded %1 categories").arg(categories_.size()));
     qsizetype total = 0;
     for (const EmojiCategory& category : std::as_const(categories_)) {
@@ -167,7 +167,7 @@ void EmojiGridViewController::prerenderEmojis() const {
     QStringList texts;
     for (const EmojiCategory& category : categories_)
         for (const Emoji& emoji : emojisByCategory.value(category.id))
-            texts.append(preferences.applyPreferredSkinTone(emoji));
+            texts.append(preferences.preferredForm(emoji, emojiDataManager).character);
     EmojiRenderer::shared().prerender(texts, EmojiCell::emojiPointSize);
 }
 
