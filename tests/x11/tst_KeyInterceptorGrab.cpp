@@ -26,6 +26,7 @@ private slots:
     void keysAreSwallowedAndReported();
     void lettersFollowTheActiveLayout_data();
     void lettersFollowTheActiveLayout();
+    void keysGivenAKeysymMeanwhileStayOut();
     void hotkeyGoesOnToTheHotkeyTap();
     void shortcutPressedWhileALetterIsHeldStillPasses();
     void stopGivesKeysBackAndRestoresTheHotkey();
@@ -148,6 +149,21 @@ void KeyInterceptorGrabTest::lettersFollowTheActiveLayout() {
     // Only the flushing Ctrl+F12 reaches the window (and the releases of the keys taken).
     for (const XevWindow::Key& key : receiver->keys())
         QVERIFY(!key.press || key.keysym == "F12" || key.keysym == "Control_L");
+}
+
+// xdotool types a character the layout lacks by giving an unused key code its keysym for the
+// stroke, as on-screen keyboards and remote-input tools do, and takes it back at once: such a
+// press stays out of the application. Its text reaches the field only if the keymap is read
+// before the keysym is taken back.
+void KeyInterceptorGrabTest::keysGivenAKeysymMeanwhileStayOut() {
+    QVERIFY(Xdotool::type(QStringLiteral("a\u00e9b")));
+    QVERIFY(flushKeys());
+    QTRY_VERIFY(reports.contains("text b"));
+    reports.removeAll(QStringLiteral("text \u00e9"));
+    QCOMPARE(reports, (QStringList{"text a", "text b"}));
+    for (const XevWindow::Key& key : receiver->keys())
+        QVERIFY2(!key.press || key.keysym == "F12" || key.keysym == "Control_L",
+                 qPrintable(key.keysym));
 }
 
 void KeyInterceptorGrabTest::hotkeyGoesOnToTheHotkeyTap() {

@@ -250,7 +250,7 @@ std::optional<xcb_keycode_t> X11Keyboard::keycodeFor(xkb_keysym_t keysym) const 
 std::vector<xcb_keycode_t> X11Keyboard::pressableKeycodes() const {
     std::vector<xcb_keycode_t> keycodes;
     for (xcb_keycode_t keycode : allKeycodes()) {
-        if (xkb_keymap_num_layouts_for_key(keymap.get(), keycode) > 0 && !isModifierKey(keycode))
+        if (!isModifierKey(keycode))
             keycodes.push_back(keycode);
     }
     return keycodes;
