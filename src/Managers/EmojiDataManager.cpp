@@ -176,13 +176,21 @@ QUrl EmojiDataManager::appendingPathComponent(const QUrl& base, const QString& c
 }
 
 QUrl EmojiDataManager::manifestURL() const {
-    return appendingPathComponent(environment.baseURL, manifestFileName);
+    return manifestURL(environment.baseURL);
+}
+
+QUrl EmojiDataManager::manifestURL(const QUrl& baseURL) {
+    return appendingPathComponent(baseURL, manifestFileName);
 }
 
 std::optional<QString> EmojiDataManager::cachedManifestURL() const {
     if (!environment.cacheDirectory)
         return std::nullopt;
-    return *environment.cacheDirectory + QLatin1Char('/') + manifestFileName;
+    return cachedManifestURL(*environment.cacheDirectory);
+}
+
+QString EmojiDataManager::cachedManifestURL(const QString& cacheDirectory) {
+    return cacheDirectory + QLatin1Char('/') + manifestFileName;
 }
 
 std::optional<QString> EmojiDataManager::cachedImagesDirectory() const {

@@ -71,9 +71,11 @@ public:
 
     QUrl baseURL() const { return environment.baseURL; }
     QUrl manifestURL() const;
+    static QUrl manifestURL(const QUrl& baseURL);
     std::optional<QString> cacheDirectory() const { return environment.cacheDirectory; }
     // The cached manifest file's path; absent without a disk cache.
     std::optional<QString> cachedManifestURL() const;
+    static QString cachedManifestURL(const QString& cacheDirectory);
     std::optional<QString> cachedImagesDirectory() const;
     OSVersion currentOSVersion() const { return osVersion; }
 
