@@ -11,8 +11,8 @@ packages=(
     libfontconfig-dev libharfbuzz-dev libfreetype-dev
     libcpp-httplib-dev zlib1g-dev libbrotli-dev libssl-dev
     libbenchmark-dev
-    # catalogue builder
-    nodejs npm
+    # catalogue builder: the reference font's shaping (hb-shape) and SVG images (rsvg-convert)
+    nodejs npm libharfbuzz-bin librsvg2-bin
     # run
     fonts-noto-color-emoji fontconfig adwaita-icon-theme
     # tests

@@ -177,14 +177,22 @@ void TypeManager::restoreClipboard(const std::optional<QString>& saved) {
     Log::line(QStringLiteral("TypeManager: Clipboard restored to: '%1'").arg(*saved));
 }
 
+void TypeManager::warnIfTypingUnavailable() {
+    if (!accessibility().isTrusted())
+        logTypingGuidance();
+}
+
+void TypeManager::logTypingGuidance() {
+    Log::line(QStringLiteral("TypeManager: Typing needs an X11 session whose X server offers the "
+                             "XTEST extension: log in to an X11 session and start this app there"));
+}
+
 bool TypeManager::simulatePaste() {
     const bool trusted = accessibility().isTrusted();
     Log::line(QStringLiteral("TypeManager: Accessibility trusted = %1").arg(boolText(trusted)));
     if (!trusted) {
         Log::line(QStringLiteral("TypeManager: WARNING - Accessibility permissions not granted!"));
-        Log::line(QStringLiteral("TypeManager: Typing needs an X11 session whose X server offers "
-                                 "the XTEST extension: log in to an X11 session and start this "
-                                 "app there"));
+        logTypingGuidance();
         return false;
     }
     // The key events are made from the keyboard map when they are sent.

@@ -44,6 +44,9 @@ public:
     // `typingObstacle` then says why.
     bool canTypeIntoOtherApplications() const;
     QString typingObstacle() const;
+    // Prints what typing needs when this session cannot type into other applications, so
+    // that the user learns it at launch rather than at the first choice.
+    void warnIfTypingUnavailable();
 
     std::optional<RunningApplication> previousFrontmostApp() const { return previousFrontmost; }
     std::optional<RunningApplication> targetApp() const { return target; }
@@ -61,6 +64,7 @@ private:
     bool typeUsingClipboard(const QString& character);
     void restoreClipboard(const std::optional<QString>& saved);
     bool simulatePaste();
+    static void logTypingGuidance();
     void post(const QString& name, const Emoji& emoji, const QVariantMap& extra = {});
 
     // The platform services installed at start-up, looked up at each use.

@@ -70,7 +70,8 @@ SwaySession::SwaySession(const QStringList& extraConfig)
     handOver(runtime.path());
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "SWAYSOCK"})
+    for (const char* variable :
+         {"DISPLAY", "WAYLAND_DISPLAY", "SWAYSOCK", "DBUS_SESSION_BUS_ADDRESS"})
         environment.remove(QLatin1String(variable));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     environment.insert(QStringLiteral("HOME"), runtime.path());
@@ -117,7 +118,8 @@ SwaySession::~SwaySession() {
 
 QProcessEnvironment SwaySession::clientEnvironment(const QString& home) const {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* variable : {"DISPLAY", "XAUTHORITY", "QT_QPA_PLATFORM", "GDK_BACKEND"})
+    for (const char* variable :
+         {"DISPLAY", "XAUTHORITY", "QT_QPA_PLATFORM", "GDK_BACKEND", "DBUS_SESSION_BUS_ADDRESS"})
         environment.remove(QLatin1String(variable));
     environment.insert(QStringLiteral("WAYLAND_DISPLAY"), socketPath);
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
