@@ -8,7 +8,7 @@
 
 int main(int argc, char** argv) {
     ProcessMemory::limitArenas();
-    PlatformSession::choose(argc, argv);
+    PlatformSession::prepare(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Marblequill"));
     QApplication::setOrganizationName(QStringLiteral("Marblequill"));

@@ -3,6 +3,7 @@
 #include "Platform/Wayland/WaylandDesktopPlatform.h"
 #include "Platform/Wayland/WaylandInputPlatform.h"
 #include "Platform/X11/X11DesktopPlatform.h"
+#include "Platform/X11/X11DisplayLossExit.h"
 #include "Platform/X11/X11InputPlatform.h"
 
 #include <QGuiApplication>
@@ -29,7 +30,7 @@ PlatformSession::Choice PlatformSession::choiceFor(const QStringList& arguments,
     return {"wayland;xcb"};
 }
 
-void PlatformSession::choose(int argc, char** argv) {
+void PlatformSession::prepare(int argc, char** argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
@@ -38,6 +39,7 @@ void PlatformSession::choose(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", choice.qtPlatform);
     if (choice.hideWayland)
         qunsetenv("WAYLAND_DISPLAY");
+    X11DisplayLossExit::install();
 }
 
 // On a Wayland session that Qt reaches through Xwayland, the X11 backend answers: its services

@@ -14,13 +14,14 @@ public:
 
     // Before the application object exists: makes Qt open the windowing system that the
     // command line forces, or else the one the session runs (WAYLAND_DISPLAY or
-    // XDG_SESSION_TYPE), so that Qt and our backend always speak to the same one.
-    static void choose(int argc, char** argv);
+    // XDG_SESSION_TYPE), so that Qt and our backend always speak to the same one; and sets how
+    // the process ends when its display goes.
+    static void prepare(int argc, char** argv);
     // Main thread only, with the application object in place and before any service is used:
     // installs the input and desktop services of the windowing system Qt opened.
     static void install();
 
-    // The Qt platform `choose` asks for, empty to leave Qt's own choice; and whether
+    // The Qt platform `prepare` asks for, empty to leave Qt's own choice; and whether
     // WAYLAND_DISPLAY must go, so that an X11 backend forced on Wayland reaches Xwayland.
     struct Choice {
         QByteArray qtPlatform;
