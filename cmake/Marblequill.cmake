@@ -27,10 +27,10 @@ function(mq_wayland_protocols target folder)
     foreach(name ${ARGN})
         set(xml ${folder}/${name}.xml)
         add_custom_command(OUTPUT ${out}/${name}-client-protocol.h
-            COMMAND ${WAYLAND_SCANNER} client-header ${xml} ${out}/${name}-client-protocol.h
+            COMMAND ${MQ_WAYLAND_SCANNER} client-header ${xml} ${out}/${name}-client-protocol.h
             DEPENDS ${xml} VERBATIM)
         add_custom_command(OUTPUT ${out}/${name}-protocol.c
-            COMMAND ${WAYLAND_SCANNER} private-code ${xml} ${out}/${name}-protocol.c
+            COMMAND ${MQ_WAYLAND_SCANNER} private-code ${xml} ${out}/${name}-protocol.c
             DEPENDS ${xml} VERBATIM)
         target_sources(${target} PRIVATE ${out}/${name}-client-protocol.h ${out}/${name}-protocol.c)
     endforeach()

@@ -4,6 +4,7 @@
 #include "Platform/Wayland/WaylandTextTyping.h"
 #include "e2e/support/PanelLayout.h"
 #include "support/WaylandPickerSession.h"
+#include "support/WaylandTestPointer.h"
 #include "x11/support/ExternalCommand.h"
 
 #include <QGuiApplication>
@@ -58,9 +59,9 @@ void TestWaylandPicker::returnTypesTheChosenEmoji_data() {
     QTest::addColumn<QString>("query");
     QTest::addColumn<QString>("tone");
     QTest::addColumn<QString>("expected");
-    addTargets("face", QStringLiteral("grinning"), {}, QStringLiteral("😀"));
+    addTargets("face", QStringLiteral("cheerful"), {}, QStringLiteral("😀"));
     addTargets("flag", QStringLiteral("france"), {}, QStringLiteral("🇫🇷"));
-    addTargets("toned hand", QStringLiteral("waving"), QStringLiteral("medium"),
+    addTargets("toned hand", QStringLiteral("waving"), QStringLiteral("1f3fd"),
                QStringLiteral("👋🏽"));
 }
 
@@ -149,14 +150,14 @@ void TestWaylandPicker::altClickCopiesWithTheMarkers() {
     QVERIFY(session.launch());
     QVERIFY(session.openTarget(Target::terminal));
     QVERIFY(session.toggle(true));
-    QVERIFY(session.search(QStringLiteral("grinning")));
-    const QPoint item = session.panelRect().topLeft() + PanelLayout({2}).item(0, 0).center();
-    QVERIFY(session.sway().command(
-        QStringLiteral("seat - cursor set %1 %2").arg(item.x()).arg(item.y())));
+    QVERIFY(session.search(QStringLiteral("cheerful")));
+    const QPoint item = session.panelRect().topLeft() + PanelLayout({1}).item(0, 0).center();
+    WaylandTestPointer pointer(session.sway().socket(), SwaySession::outputSize);
+    QVERIFY(pointer.isReady());
     QVERIFY(session.keyboard().hold(WaylandTestKeyboard::alt));
-    QVERIFY(session.sway().command(QStringLiteral("seat - cursor press button1")));
-    QVERIFY(session.sway().command(QStringLiteral("seat - cursor release button1")));
+    QVERIFY(pointer.click(item));
     QVERIFY(session.keyboard().hold(0));
+    session.sway().screenshot(QStringLiteral("clicked"));
     QVERIFY(session.waitForPanel(false));
     QCOMPARE(QString::fromUtf8(paste(session, {QStringLiteral("--no-newline")})),
              QStringLiteral("😀"));
@@ -181,7 +182,7 @@ void TestWaylandPicker::twoHundredChoicesInARowLoseNothing() {
     QVERIFY(session.openTarget(Target::terminal));
     for (int choice = 1; choice <= kChoices; ++choice) {
         QVERIFY2(session.toggle(true), qPrintable(QString::number(choice)));
-        QVERIFY(session.search(QStringLiteral("grinning")));
+        QVERIFY(session.search(QStringLiteral("cheerful")));
         QVERIFY(session.keyboard().press(QStringLiteral("Return")));
         QVERIFY2(session.waitForTerminalBytes(choice * emoji.toUtf8().size()),
                  qPrintable(QStringLiteral("choice %1: %2")

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -71,7 +72,7 @@ SwaySession::SwaySession(const QStringList& extraConfig)
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* variable :
-         {"DISPLAY", "WAYLAND_DISPLAY", "SWAYSOCK", "DBUS_SESSION_BUS_ADDRESS"})
+         {"DISPLAY", "WAYLAND_DISPLAY", "SWAYSOCK", "DBUS_SESSION_BUS_ADDRESS", "QT_QPA_PLATFORM"})
         environment.remove(QLatin1String(variable));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     environment.insert(QStringLiteral("HOME"), runtime.path());
@@ -121,7 +122,8 @@ QProcessEnvironment SwaySession::clientEnvironment(const QString& home) const {
     for (const char* variable :
          {"DISPLAY", "XAUTHORITY", "QT_QPA_PLATFORM", "GDK_BACKEND", "DBUS_SESSION_BUS_ADDRESS"})
         environment.remove(QLatin1String(variable));
-    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), socketPath);
+    // The name sway gives its own children, such as the programs its bindings start.
+    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), QFileInfo(socketPath).fileName());
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
     environment.insert(QStringLiteral("SWAYSOCK"), ipcPath);
