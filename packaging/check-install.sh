@@ -27,13 +27,25 @@ for file in share/marblequill/secrets.txt share/marblequill/marblequill.svg \
     etc/xdg/autostart/marblequill.desktop; do
     [ -f "$prefix/$file" ] || fail "$file is not installed"
 done
-grep -qx 'PRODUCTION_BASE_URL=https://emoji.marblequill.app' "$prefix/share/marblequill/secrets.txt" \
-    || fail "secrets.txt does not name the default data service"
+grep -qxE 'PRODUCTION_BASE_URL=http://127\.0\.0\.1:[0-9]+' "$prefix/share/marblequill/secrets.txt" \
+    || fail "secrets.txt does not name the packaged data service"
+[ -f "$prefix/share/marblequill/catalog/manifest.json" ] || fail "no default catalogue installed"
+unit="$prefix/lib/systemd/system/marblequill-dataservice.service"
+grep -qx "ExecStart=$prefix/bin/marblequill-dataservice --root $prefix/share/marblequill/catalog .*" \
+    "$unit" || fail "the service unit does not serve the installed catalogue"
+if command -v systemd-analyze >/dev/null; then
+    systemd-analyze verify "$unit" >"$work/verify.log" 2>&1 || fail "$(cat "$work/verify.log")"
+fi
 for entry in share/applications/marblequill.desktop etc/xdg/autostart/marblequill.desktop; do
     grep -qx 'Exec=marblequill' "$prefix/$entry" || fail "$entry does not start marblequill"
     if command -v desktop-file-validate >/dev/null; then
         desktop-file-validate "$prefix/$entry" || fail "$entry is not a valid desktop entry"
     fi
+done
+# Launchers and docks offer the application menu from the entry, tray or not.
+for action in 'Exec=marblequill --about' 'Exec=marblequill --check-for-updates'; do
+    grep -qx "$action" "$prefix/share/applications/marblequill.desktop" \
+        || fail "the menu entry has no action running ${action#Exec=}"
 done
 
 # The installed data service, on a port of its own choosing.
@@ -48,8 +60,11 @@ base_url="$(sed -n 's/^Listening on //p' "$work/service.log")"
 
 # Point the installed copy at it, so the check never leaves this machine.
 printf 'PRODUCTION_BASE_URL=%s\n' "$base_url" >"$prefix/share/marblequill/secrets.txt"
-mkdir -p "$work/home"
+# A session of its own, so that a picker already running on this machine is not handed the start.
+mkdir -p "$work/home" "$work/run"
+chmod 700 "$work/run"
 env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME HOME="$work/home" \
+    XDG_RUNTIME_DIR="$work/run" DBUS_SESSION_BUS_ADDRESS="unix:path=$work/run/bus" \
     QT_QPA_PLATFORM=offscreen "$prefix/bin/marblequill" >"$work/app.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 200); do

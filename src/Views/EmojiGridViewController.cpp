@@ -144,7 +144,7 @@ void EmojiGridViewController::loadEmojiData() {
         log(QStringLiteral("No manifest available"));
         return;
     }
-    categories_ = manifest->categories;
+    categories_ = emojiDataManager.displayCategories();
     log(QStringLiteral("Loaded %1 categories").arg(categories_.size()));
     qsizetype total = 0;
     for (const EmojiCategory& category : std::as_const(categories_)) {

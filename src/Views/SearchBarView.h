@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class QLineEdit;
@@ -23,6 +24,13 @@ public:
         QStringLiteral("SearchBarView.searchCleared");
 
     static constexpr int barHeight = 36;
+    // The icon theme names of the field's magnifier and the menu button's ellipsis, the symbol
+    // first, then what stands in for it.
+    static inline const QStringList magnifierSymbols = {QStringLiteral("edit-find-symbolic"),
+                                                        QStringLiteral("edit-find"),
+                                                        QStringLiteral("system-search")};
+    static inline const QStringList menuSymbols = {QStringLiteral("view-more-horizontal-symbolic"),
+                                                   QStringLiteral("view-more-symbolic")};
 
     explicit SearchBarView(QWidget* parent = nullptr);
 

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "Platform/Foundation/SelfCheckResult.h"
+#include "Platform/Input/EventTapScope.h"
+
 #include <QByteArray>
 #include <QProcessEnvironment>
 #include <QStringList>
+
+#include <vector>
 
 // The windowing system this process runs on. The one place that picks the backend behind the
 // input and desktop services, so that the application above never names one.
@@ -29,4 +34,11 @@ public:
         bool operator==(const Choice&) const = default;
     };
     static Choice choiceFor(const QStringList& arguments, const QProcessEnvironment& environment);
+
+    // Whether the session's display answers; callable before the application object exists.
+    static bool canReachDisplay();
+    // What the picker needs of the session, one result each, for the self-check; `hotkey` is
+    // tried as the picker grabs it. Main thread, with the application object in place.
+    static std::vector<SelfCheckResult> check(const EventTapScope& hotkey,
+                                              const QString& hotkeyName);
 };
