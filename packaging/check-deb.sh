@@ -1,23 +1,30 @@
 #!/usr/bin/env bash
 # Shows that the Debian package installs and runs on a fresh Debian 12: builds the .deb, creates
 # a clean minimal root with debootstrap, installs the package there with apt (which pulls in its
-# dependencies from the mirror apt uses here), then starts the installed data service on a small
-# catalogue and the installed picker on an X server, and waits for its launch and catalogue lines.
+# dependencies from the mirror apt uses here), then starts the installed data service on the
+# package's catalogue (or the one given) and, on an X server, runs "marblequill --check", which
+# must find everything the picker needs, and the installed picker, whose launch and catalogue
+# lines it waits for.
 #
 #   sudo packaging/check-deb.sh <build folder> [catalogue folder]
 #
-# Needs root (debootstrap, chroot, mounts), debootstrap, Xvfb, and dpkg-dev with file for cpack's
-# dependency list. The mirror is the first Debian one in apt's sources; MQ_DEBIAN_MIRROR
+# Needs root (debootstrap, chroot, mounts), debootstrap, Xvfb, curl, and dpkg-dev with file for
+# cpack's dependency list. The mirror is the first Debian one in apt's sources; MQ_DEBIAN_MIRROR
 # overrides it. The X server runs here; the root sees its socket through a bind mount. Takes
-# a few minutes, mostly debootstrap and apt.
+# a few minutes, mostly debootstrap and apt. Exits 77, having said why, when it cannot run here:
+# not root, a tool missing, or the mirror not answering.
 set -euo pipefail
 source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$(cd "${1:?usage: check-deb.sh <build folder> [catalogue folder]}" && pwd)"
-catalog="$(cd "${2:-$source_dir/tests/fixtures/catalog-small}" && pwd)"
+given_catalog="${2:+$(cd "$2" && pwd)}"
 
-[ "$(id -u)" -eq 0 ] || { echo "check-deb: needs root"; exit 77; }
-for tool in debootstrap chroot Xvfb cpack dpkg-shlibdeps file; do
-    command -v "$tool" >/dev/null || { echo "check-deb: $tool is missing"; exit 77; }
+skip() {
+    echo "check-deb: skipped: $*"
+    exit 77
+}
+[ "$(id -u)" -eq 0 ] || skip "needs root"
+for tool in debootstrap chroot Xvfb cpack dpkg-shlibdeps file curl; do
+    command -v "$tool" >/dev/null || skip "$tool is missing"
 done
 
 work="$(mktemp -d /var/tmp/mq-deb-XXXXXX)"
@@ -77,21 +84,23 @@ wait_for_line() { # <file> <line> <seconds>
     return 1
 }
 
+mirror="$(debian_mirror)"
+[ -n "$mirror" ] || skip "no Debian mirror in apt's sources; set MQ_DEBIAN_MIRROR"
+curl -fsS --max-time 15 -o /dev/null "${mirror%/}/dists/bookworm/Release" ||
+    skip "Debian's archive at $mirror does not answer"
+
 phase "building the package"
 rm -f "$build"/marblequill_*.deb
 (cd "$build" && cpack -G DEB >"$work/cpack.log" 2>&1) || fail "cpack: $(tail -n 20 "$work/cpack.log")"
 deb="$(ls "$build"/marblequill_*.deb)"
 dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/^ */  depends: /'
 
-mirror="$(debian_mirror)"
-[ -n "$mirror" ] || fail "no Debian mirror in apt's sources; set MQ_DEBIAN_MIRROR"
 phase "debootstrap --variant=minbase bookworm from $mirror"
 debootstrap --variant=minbase bookworm "$root" "$mirror" >"$work/debootstrap.log" 2>&1 ||
     fail "debootstrap: $(tail -n 20 "$work/debootstrap.log")"
 
 mount_in_root -t proc proc /proc
 cp "$deb" "$root/tmp/marblequill.deb"
-cp -r "$catalog" "$root/tmp/catalog"
 
 phase "apt-get install ./marblequill.deb in the clean root"
 {
@@ -101,6 +110,16 @@ phase "apt-get install ./marblequill.deb in the clean root"
 } >"$work/apt.log" 2>&1 || fail "apt-get: $(tail -n 30 "$work/apt.log")"
 grep -E '^(Setting up|Unpacking) ' "$work/apt.log" | wc -l | sed 's/^/  packages set up: /'
 [ -f "$root/etc/xdg/autostart/marblequill.desktop" ] || fail "no autostart entry installed"
+# The package's own catalogue, as its service serves it, unless another was given.
+if [ -n "$given_catalog" ]; then
+    cp -r "$given_catalog" "$root/tmp/catalog"
+    catalog=/tmp/catalog
+elif [ -f "$root/usr/share/marblequill/catalog/manifest.json" ]; then
+    catalog=/usr/share/marblequill/catalog
+else
+    cp -r "$source_dir/tests/fixtures/catalog-small" "$root/tmp/catalog"
+    catalog=/tmp/catalog
+fi
 
 phase "starting the installed data service and picker on Xvfb"
 display="$(free_display)"
@@ -114,7 +133,7 @@ done
 [ -e "/tmp/.X11-unix/X$display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 mount_in_root --bind /tmp/.X11-unix /tmp/.X11-unix
 
-chroot "$root" /usr/bin/marblequill-dataservice --root /tmp/catalog --port 0 \
+chroot "$root" /usr/bin/marblequill-dataservice --root "$catalog" --port 0 \
     >"$work/service.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do
@@ -128,8 +147,19 @@ printf 'PRODUCTION_BASE_URL=%s\n' "$base_url" >"$root/usr/share/marblequill/secr
 
 mkdir -p "$root/tmp/home" "$root/tmp/runtime"
 chmod 700 "$root/tmp/runtime"
-chroot "$root" /usr/bin/env -i HOME=/tmp/home XDG_RUNTIME_DIR=/tmp/runtime DISPLAY=":$display" \
-    QT_QPA_PLATFORM=xcb /usr/bin/marblequill >"$work/app.log" 2>&1 &
+as_user() {
+    chroot "$root" /usr/bin/env -i HOME=/tmp/home XDG_RUNTIME_DIR=/tmp/runtime \
+        DISPLAY=":$display" QT_QPA_PLATFORM=xcb "$@"
+}
+
+phase "marblequill --check in the clean root"
+check_status=0
+as_user /usr/bin/marblequill --check >"$work/check.log" 2>&1 || check_status=$?
+sed 's/^/  /' "$work/check.log"
+[ "$check_status" -eq 0 ] || fail "marblequill --check found something missing (exit code $check_status)"
+
+phase "the installed picker"
+as_user /usr/bin/marblequill >"$work/app.log" 2>&1 &
 pids+=($!)
 wait_for_line "$work/app.log" "[Marblequill] Manifest loaded successfully" 30 ||
     fail "no catalogue line: $(cat "$work/app.log")"
