@@ -149,6 +149,10 @@ void AppDelegate::setupPickerWindow() {
     categoryTabBar = tabBar;
     pickerWindow->setSearchField(searchBar->internalSearchField());
     pickerWindow->setEmojiCollectionView(emojiGridViewController->internalCollectionView());
+    pickerWindow->setPendingSearchDelivery([searchBar = QPointer<SearchBarView>(searchBar)] {
+        if (searchBar)
+            searchBar->deliverPendingSearch();
+    });
 }
 
 void AppDelegate::setupHotkey() {
