@@ -46,6 +46,7 @@ private slots:
     void toggleAndEscapeGiveTheFocusBack();
     void altClickCopiesWithTheMarkers();
     void twoHundredChoicesInARowLoseNothing();
+    void selfCheckReportsTheWaylandRoutes();
 };
 
 void TestWaylandPicker::initTestCase() {
@@ -190,6 +191,27 @@ void TestWaylandPicker::twoHundredChoicesInARowLoseNothing() {
                                 .arg(session.targetText(Target::terminal))));
     }
     QCOMPARE(session.targetText(Target::terminal), emoji.repeated(kChoices));
+}
+
+// The compositor, the typing route it offers and the hot key's route, as --check finds them.
+void TestWaylandPicker::selfCheckReportsTheWaylandRoutes() {
+    WaylandPickerSession session;
+    QVERIFY(session.launch());
+    QProcess check;
+    session.sway().prepare(check, session.app().executable(), {QStringLiteral("--check")},
+                           session.app().home());
+    check.start();
+    QVERIFY(ExternalCommand::waitForFinished(check, 20000));
+    const QStringList lines = QString::fromUtf8(check.readAllStandardOutput()).split(u'\n');
+    for (const QString& expected :
+         {QStringLiteral("[ ok ] Wayland session: compositor on "),
+          QStringLiteral("[ ok ] Virtual keyboard: the compositor offers zwp_virtual_keyboard_v1"),
+          QStringLiteral("[ ok ] Hot key on Wayland: ")}) {
+        QVERIFY2(std::any_of(lines.begin(), lines.end(),
+                             [&](const QString& line) { return line.startsWith(expected); }),
+                 qPrintable(lines.join(u'\n')));
+    }
+    QVERIFY(!lines.join(u'\n').contains(QStringLiteral("X11 session")));
 }
 
 MQ_TEST_MAIN_WITH(QGuiApplication, TestWaylandPicker)

@@ -2,6 +2,7 @@
 
 #include "Platform/Wayland/WaylandDesktopPlatform.h"
 #include "Platform/Wayland/WaylandInputPlatform.h"
+#include "Platform/Wayland/WaylandSessionCheck.h"
 #include "Platform/X11/X11DesktopPlatform.h"
 #include "Platform/X11/X11DisplayLossExit.h"
 #include "Platform/X11/X11InputPlatform.h"
@@ -10,6 +11,10 @@
 #include <QGuiApplication>
 
 namespace {
+
+bool qtOpensWayland() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
 
 bool isWaylandSession(const QProcessEnvironment& environment) {
     return !environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty() ||
@@ -46,7 +51,7 @@ void PlatformSession::prepare(int argc, char** argv) {
 // On a Wayland session that Qt reaches through Xwayland, the X11 backend answers: its services
 // are then there but grant nothing, and say why. So does it without any display.
 void PlatformSession::install() {
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    if (qtOpensWayland()) {
         InputPlatform::install(WaylandInputPlatform::create());
         DesktopPlatform::install(WaylandDesktopPlatform::create());
         return;
@@ -55,11 +60,16 @@ void PlatformSession::install() {
     DesktopPlatform::install(X11DesktopPlatform::create());
 }
 
+// Qt falls back to Xwayland when its Wayland plugin cannot connect.
 bool PlatformSession::canReachDisplay() {
+    if (qgetenv("QT_QPA_PLATFORM").startsWith("wayland") && WaylandSessionCheck::canReachDisplay())
+        return true;
     return X11SessionCheck::canReachDisplay();
 }
 
 std::vector<SelfCheckResult> PlatformSession::check(const EventTapScope& hotkey,
                                                     const QString& hotkeyName) {
+    if (qtOpensWayland())
+        return WaylandSessionCheck::run();
     return X11SessionCheck::run(hotkey, hotkeyName);
 }
