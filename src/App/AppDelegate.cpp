@@ -238,7 +238,8 @@ void AppDelegate::installLoadedManifest() {
     if (categoryTabBar)
         categoryTabBar->configure(EmojiDataManager::shared().displayCategories());
     // Replacing the manager ends the previous one's pending work: it was its only owner.
-    searchManager = std::make_unique<SearchManager>(*manifest, kSearchDebounceMs);
+    searchManager = std::make_unique<SearchManager>(*manifest, EmojiDataManager::shared().locale(),
+                                                    kSearchDebounceMs);
     if (searchBarView)
         searchBarView->connectTo(*searchManager);
 }
