@@ -11,14 +11,16 @@ packages=(
     libfontconfig-dev libharfbuzz-dev libfreetype-dev
     libcpp-httplib-dev zlib1g-dev libbrotli-dev libssl-dev
     libbenchmark-dev
-    # catalogue builder
-    nodejs npm
-    # run
-    fonts-noto-color-emoji fontconfig adwaita-icon-theme
+    # catalogue builder: the reference font's shaping (hb-shape) and SVG images (rsvg-convert)
+    nodejs npm libharfbuzz-bin librsvg2-bin
+    # run: the colour emoji font, the symbols of the tabs and the search bar (Adwaita's are
+    # SVG only, so Qt needs its SVG icon engine to draw them)
+    fonts-noto-color-emoji fontconfig adwaita-icon-theme libqt6svg6
     # tests
     xvfb openbox xdotool xclip zenity x11-utils imagemagick
-    # packaging checks: read-only squashfs mounts, cpack's .deb tools, desktop entry validation
-    squashfs-tools dpkg-dev file desktop-file-utils
+    # packaging checks: read-only squashfs mounts, cpack's .deb tools, desktop entry validation,
+    # a fresh Debian root for the package
+    squashfs-tools dpkg-dev file desktop-file-utils debootstrap
     # fuzzing (libFuzzer and the sanitizer runtimes come with clang)
     clang libclang-rt-14-dev
 )

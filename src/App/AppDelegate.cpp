@@ -52,11 +52,7 @@ QIcon applicationIcon() {
 
 AppDelegate::AppDelegate(CommandLineOptions options, QObject* parent)
     : QObject(parent)
-    , options(std::move(options)) {
-    // Recents are stored by code point and resolved against whatever catalogue is loaded.
-    RecentEmojisManager::shared().setManifestSource(
-        [] { return EmojiDataManager::shared().manifest(); });
-}
+    , options(std::move(options)) {}
 
 AppDelegate::~AppDelegate() {
     if (categoryTabBar)
@@ -71,6 +67,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     setupMainMenu();
     setupPickerWindow();
     setupHotkey();
+    TypeManager::shared().warnIfTypingUnavailable();
     setupNotificationObservers();
     loadEmojiManifest();
     initializeUpdater();
@@ -107,6 +104,10 @@ void AppDelegate::showAboutPanel() {
 }
 
 void AppDelegate::setupPickerWindow() {
+    // Recents are stored by code point and resolved against whatever catalogue is loaded. The
+    // grid is their first reader; the manager logs what it loaded, so it is made no earlier.
+    RecentEmojisManager::shared().setManifestSource(
+        [] { return EmojiDataManager::shared().manifest(); });
     pickerWindow = std::make_unique<MarblequillWindow>(options);
     QWidget* container = pickerWindow->contentContainerView();
     if (!container)
@@ -236,7 +237,8 @@ void AppDelegate::handleEmojiSelected(const Notification& notification) {
         return;
     const Emoji emoji = emojiValue.value<Emoji>();
     RecentEmojisManager::shared().addRecent(emoji.codepoint);
-    const QString text = SkinTonePreferences::shared().applyPreferredSkinTone(emoji);
+    const QString text =
+        SkinTonePreferences::shared().preferredForm(emoji, EmojiDataManager::shared()).character;
     if (actionValue.value<EmojiSelectionAction>() == EmojiSelectionAction::copy) {
         ClipboardManager::shared().copyToClipboard(text, emoji);
         showCopiedToast();
@@ -248,7 +250,7 @@ void AppDelegate::handleEmojiSelected(const Notification& notification) {
 
 void AppDelegate::handleSkinToneSelected(SkinTone skinTone, const Emoji& emoji) {
     SkinTonePreferences::shared().setPreferredSkinTone(skinTone);
-    const QString toned = skinTone.apply(emoji.codepoint);
+    const QString toned = skinTone.tonedCodepoint(emoji.codepoint);
     const std::optional<QString> text = SkinTone::codepointToChar(toned);
     if (!text) {
         Log::line(

@@ -1,14 +1,14 @@
 #include "App/AppDelegate.h"
 #include "Platform/Foundation/ProcessMemory.h"
+#include "Platform/Session/PlatformSession.h"
 #include "Platform/UI/IconTheme.h"
-#include "Platform/X11/X11DesktopPlatform.h"
-#include "Platform/X11/X11InputPlatform.h"
 
 #include <QApplication>
 #include <QTimer>
 
 int main(int argc, char** argv) {
     ProcessMemory::limitArenas();
+    PlatformSession::prepare();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Marblequill"));
     QApplication::setOrganizationName(QStringLiteral("Marblequill"));
@@ -16,8 +16,7 @@ int main(int argc, char** argv) {
     // The picker lives in the background: closing a window never ends it.
     QApplication::setQuitOnLastWindowClosed(false);
     IconTheme::installFallback();
-    InputPlatform::install(X11InputPlatform::create());
-    DesktopPlatform::install(X11DesktopPlatform::create());
+    PlatformSession::install();
 
     AppDelegate delegate(CommandLineOptions(QApplication::arguments()));
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,

@@ -9,18 +9,12 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
-#include <QThreadPool>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
 
 namespace {
 constexpr qsizetype prerenderBatch = 32;
-// Long enough for the emoji being drawn, short enough not to hold up an exit.
-constexpr int drawingGraceMs = 1000;
-std::atomic<bool> drawingStopped = false;
 } // namespace
 
 EmojiRenderer& EmojiRenderer::shared() {
@@ -62,31 +56,15 @@ void EmojiRenderer::prerender(const QStringList& texts, double size) {
 void EmojiRenderer::drawInBackground(const QStringList& texts, const Canvas& canvas, double size) {
     DispatchQueue::global().async([texts, canvas, size] {
         Drawn images;
-        for (const QString& text : texts.first(std::min(prerenderBatch, texts.size()))) {
-            if (drawingStopped)
-                return;
+        for (const QString& text : texts.first(std::min(prerenderBatch, texts.size())))
             images.append({cacheKey(text, size), drawn(text, canvas).value_or(QImage())});
-        }
         Dispatch::mainAsync([images] { shared().store(images); });
         if (texts.size() > prerenderBatch)
             drawInBackground(texts.sliced(prerenderBatch), canvas, size);
     });
 }
 
-// Qt ends the process with exit() from inside the event loop when the X server goes away, and
-// static objects are then destroyed while a drawing thread may still paint with them. Exit
-// handlers run in the reverse order of their registration, and this one is registered once a
-// batch has been drawn, after what drawing uses: it runs first and lets the drawing end.
-void EmojiRenderer::finishDrawingAtExit() {
-    drawingStopped = true;
-    // After a normal quit the application object has already ended the pool.
-    if (QThreadPool* pool = QThreadPool::globalInstance())
-        pool->waitForDone(drawingGraceMs);
-}
-
 void EmojiRenderer::store(const Drawn& images) {
-    static const bool finishesDrawingAtExit = std::atexit(finishDrawingAtExit) == 0;
-    Q_UNUSED(finishesDrawingAtExit);
     for (const auto& [key, image] : images) {
         pending_.remove(key);
         if (!image.isNull() && !cache_.contains(key))

@@ -49,7 +49,6 @@ private:
     static QImage draw(const QString& text, const QFont& font, const QSizeF& size,
                        qreal pixelRatio);
     static void drawInBackground(const QStringList& texts, const Canvas& canvas, double size);
-    static void finishDrawingAtExit();
     void store(const Drawn& images);
 
     QHash<QString, QImage> cache_;

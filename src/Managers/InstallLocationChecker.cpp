@@ -15,13 +15,6 @@ namespace {
 
 constexpr int openFolderButton = 0;
 
-// An AppImage runs its executable from a read-only mount of itself: the file to move is the
-// image, which its runtime names in APPIMAGE.
-QString applicationFilePath() {
-    const QString appImage = qEnvironmentVariable("APPIMAGE");
-    return appImage.isEmpty() ? QCoreApplication::applicationFilePath() : appImage;
-}
-
 } // namespace
 
 InstallLocationChecker::Environment InstallLocationChecker::Environment::production() {
@@ -31,7 +24,8 @@ InstallLocationChecker::Environment InstallLocationChecker::Environment::product
         .runAlert = modalAlertRunner(),
         .openURL = &QDesktopServices::openUrl,
         .applicationsFolder = QDir::homePath() + QStringLiteral("/Applications"),
-        .applicationFileName = QFileInfo(applicationFilePath()).fileName(),
+        .itemToMove = InstallLocationChecker::itemToMove(QCoreApplication::applicationFilePath(),
+                                                         qEnvironmentVariable("APPIMAGE")),
     };
 }
 
@@ -51,9 +45,22 @@ void InstallLocationChecker::checkInstallLocation(const Environment& environment
 }
 
 void InstallLocationChecker::showMoveToApplicationsAlert(const Environment& environment) {
-    if (environment.runAlert(moveToApplicationsAlert(environment.applicationFileName)) ==
-        openFolderButton)
+    if (environment.runAlert(moveToApplicationsAlert(environment.itemToMove)) == openFolderButton)
         openApplicationsFolder(environment);
+}
+
+// An AppImage runs its executable from a read-only mount of itself, which its runtime names in
+// APPIMAGE: the image carries everything. A bare executable moved on its own would lose its
+// share/ folder, and with it the configured data service, so the whole folder goes.
+QString InstallLocationChecker::itemToMove(const QString& executablePath, const QString& appImage) {
+    if (!appImage.isEmpty())
+        return QFileInfo(appImage).fileName();
+    const QFileInfo executable(executablePath);
+    const QDir prefix(executable.absolutePath() + QStringLiteral("/.."));
+    if (QFileInfo(prefix.filePath(QStringLiteral("share/marblequill"))).isDir())
+        return QStringLiteral("the folder \"%1\" (with its bin and share folders inside)")
+            .arg(QFileInfo(prefix.absolutePath()).fileName());
+    return executable.fileName();
 }
 
 std::optional<bool> InstallLocationChecker::isOnReadOnlyFileSystem(const QString& path) {
@@ -64,7 +71,7 @@ std::optional<bool> InstallLocationChecker::isOnReadOnlyFileSystem(const QString
 }
 
 // The file name stands after the first line, where the alert never takes it for markup.
-Alert InstallLocationChecker::moveToApplicationsAlert(const QString& applicationFileName) {
+Alert InstallLocationChecker::moveToApplicationsAlert(const QString& itemToMove) {
     Alert alert;
     alert.setAlertStyle(Alert::Style::Informational);
     alert.setMessageText(QStringLiteral("Move to Applications Folder?"));
@@ -73,7 +80,7 @@ Alert InstallLocationChecker::moveToApplicationsAlert(const QString& application
                        "For automatic updates to work, please move the app to your "
                        "~/Applications folder.\n\nTo do this:\n1. Quit Marblequill\n2. Drag %1 "
                        "to your ~/Applications folder\n3. Relaunch from ~/Applications")
-            .arg(applicationFileName));
+            .arg(itemToMove));
     alert.addButton(QStringLiteral("Open Applications Folder"));
     alert.addButton(QStringLiteral("Later"));
     return alert;

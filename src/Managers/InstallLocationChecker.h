@@ -20,8 +20,8 @@ public:
         // Opens a folder in the desktop's file manager.
         std::function<bool(const QUrl& folder)> openURL;
         QString applicationsFolder;
-        // The file the user would move: the AppImage, or else the executable.
-        QString applicationFileName;
+        // What the user moves, as the alert names it (see itemToMove).
+        QString itemToMove;
 
         static Environment production();
     };
@@ -33,11 +33,16 @@ public:
     static void checkInstallLocation(const Environment& environment);
     static void showMoveToApplicationsAlert(const Environment& environment);
 
+    // What to move so that the copy still works afterwards: the AppImage when `appImage` names
+    // one; the folder that holds bin/ and share/marblequill/ (the configuration and the
+    // catalogue) when the executable keeps its resources beside it; else the executable.
+    static QString itemToMove(const QString& executablePath, const QString& appImage);
+
     // The read-only flag of the file system mounted where `path` lives; absent when `path`
     // cannot be looked at.
     static std::optional<bool> isOnReadOnlyFileSystem(const QString& path);
 
 private:
-    static Alert moveToApplicationsAlert(const QString& applicationFileName);
+    static Alert moveToApplicationsAlert(const QString& itemToMove);
     static void openApplicationsFolder(const Environment& environment);
 };

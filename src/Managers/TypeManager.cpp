@@ -92,7 +92,9 @@ bool TypeManager::performTyping(const QString& character, const std::optional<Em
     else
         Log::line(QStringLiteral("TypeManager: WARNING - No target or previous frontmost app "
                                  "stored!"));
-    const bool success = typeUsingClipboard(character, pasteMethodFor(app));
+    const PasteMethod method = pasteMethodFor(app);
+    const bool success = method == PasteMethod::KeyStrokes ? typeAsKeyStrokes(character)
+                                                           : typeUsingClipboard(character, method);
     report(success, character, emoji);
     return success;
 }
@@ -145,12 +147,12 @@ bool TypeManager::typeUsingClipboard(const QString& character, PasteMethod metho
     const Result<PasteboardContents, PasteboardReadError> read =
         pasteboard().contents(savedClipboardLimit);
     if (!read.isSuccess()) {
-        // Better no paste than the user's clipboard lost.
+        // The clipboard could not come back: it is not used.
         Log::line(QStringLiteral("TypeManager: Clipboard left alone: %1 (at most %2 MiB is "
                                  "saved)")
                       .arg(read.error().description())
                       .arg(savedClipboardLimit / (1024 * 1024)));
-        return false;
+        return typeAsKeyStrokes(character);
     }
     const PasteboardContents& saved = read.value();
     Log::line(QStringLiteral("TypeManager: Saved clipboard contents: %1")
@@ -187,16 +189,39 @@ void TypeManager::restoreClipboard(const PasteboardContents& saved) {
     Log::line(QStringLiteral("TypeManager: Clipboard restored to: %1").arg(saved.summary()));
 }
 
-bool TypeManager::simulatePaste(PasteMethod method) {
+void TypeManager::warnIfTypingUnavailable() {
+    if (!accessibility().isTrusted())
+        logTypingGuidance();
+}
+
+void TypeManager::logTypingGuidance() {
+    Log::line(QStringLiteral("TypeManager: Typing needs an X11 session whose X server offers the "
+                             "XTEST extension: log in to an X11 session and start this app there"));
+}
+
+bool TypeManager::checkTrust() {
     const bool trusted = accessibility().isTrusted();
     Log::line(QStringLiteral("TypeManager: Accessibility trusted = %1").arg(boolText(trusted)));
     if (!trusted) {
         Log::line(QStringLiteral("TypeManager: WARNING - Accessibility permissions not granted!"));
-        Log::line(QStringLiteral("TypeManager: Typing needs an X11 session whose X server offers "
-                                 "the XTEST extension: log in to an X11 session and start this "
-                                 "app there"));
-        return false;
+        logTypingGuidance();
     }
+    return trusted;
+}
+
+bool TypeManager::typeAsKeyStrokes(const QString& character) {
+    Log::line(QStringLiteral("TypeManager: Typing '%1' as key strokes").arg(character));
+    if (!checkTrust())
+        return false;
+    const bool typed = syntheticEvents().typeText(character);
+    if (!typed)
+        Log::line(QStringLiteral("TypeManager: Failed to post key strokes"));
+    return typed;
+}
+
+bool TypeManager::simulatePaste(PasteMethod method) {
+    if (!checkTrust())
+        return false;
     const bool withShift = method == PasteMethod::TerminalPasteKey;
     const QString modifiers = withShift ? QStringLiteral("Command and Shift modifiers")
                                         : QStringLiteral("Command modifier");

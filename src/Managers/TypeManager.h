@@ -21,7 +21,8 @@ class Workspace;
 // Types an emoji into the application the user was working in: hides the picker, brings that
 // application back to the front, pastes the emoji through the clipboard with a synthetic
 // Command-V (Ctrl+V; Ctrl+Shift+V in terminals) and, once the application has read it, puts
-// the clipboard's earlier contents back whole: every type with its bytes.
+// the clipboard's earlier contents back whole: every type with its bytes. Terminals without a
+// paste key, and clipboards too large to save, get the emoji as key strokes instead.
 class TypeManager : public QObject {
     Q_OBJECT
 public:
@@ -45,6 +46,10 @@ public:
                        DismissibleWindow* hidingWindow = nullptr,
                        std::function<void(bool)> completion = {});
 
+    // Prints what typing needs when this session cannot type into other applications, so
+    // that the user learns it at launch rather than at the first choice.
+    void warnIfTypingUnavailable();
+
     std::optional<RunningApplication> previousFrontmostApp() const { return previousFrontmost; }
     std::optional<RunningApplication> targetApp() const { return target; }
 
@@ -61,6 +66,12 @@ private:
     bool typeUsingClipboard(const QString& character, PasteMethod method);
     void restoreClipboard(const PasteboardContents& saved);
     bool simulatePaste(PasteMethod method);
+    // Without touching the clipboard, for terminals without a paste key and clipboards too
+    // large to save.
+    bool typeAsKeyStrokes(const QString& character);
+    // Logs the trust, and what to do without it.
+    bool checkTrust();
+    static void logTypingGuidance();
     void post(const QString& name, const Emoji& emoji, const QVariantMap& extra = {});
 
     // The platform services installed at start-up, looked up at each use.

@@ -72,10 +72,15 @@ void UpdateManager::checkForUpdates(CheckCompletion completion) {
         Dispatch::mainAsync([completion, result] { completion(result); });
         return;
     }
-    // The client drops the completion once this manager is gone.
+    // Every check is one the user asked for: its answer must be the server's, never a copy
+    // that the cache guesses is still fresh. The client drops the completion once this manager
+    // is gone.
     HttpClient::shared().get(
-        HttpRequest{environment.feedURL, environment.timeoutMs}, this,
-        [this, completion](const HttpResponse& response) { completion(resultOf(response)); });
+        HttpRequest{.url = environment.feedURL,
+                    .timeoutMs = environment.timeoutMs,
+                    .maxBodyBytes = std::nullopt,
+                    .bypassCache = true},
+        this, [this, completion](const HttpResponse& response) { completion(resultOf(response)); });
 }
 
 UpdateCheckResult UpdateManager::resultOf(const HttpResponse& response) const {

@@ -66,15 +66,15 @@ EmojiCell::EmojiCell(EmojiDataManager& dataManager, QWidget* parent)
 
 void EmojiCell::configure(const Emoji& emoji) {
     shownEmoji = emoji;
-    const QString display = SkinTonePreferences::shared().applyPreferredSkinTone(emoji);
-    setAccessibleName(display);
+    const Emoji shown = SkinTonePreferences::shared().preferredForm(emoji, emojiDataManager);
+    setAccessibleName(shown.character);
     // The accessibility identifier: the untoned character, which the keyboard navigation reads
     // to find the emoji of the selected tile.
     setObjectName(emoji.character);
-    if (emojiDataManager.isEmojiNativelySupported(emoji)) {
+    if (emojiDataManager.isEmojiNativelySupported(shown)) {
         // A download still running for an earlier emoji finds another code point here and
         // leaves the tile alone.
-        setLabelText(display);
+        setLabelText(shown.character);
         labelHidden = false;
         imageViewHidden = true;
         setImage({});

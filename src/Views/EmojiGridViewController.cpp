@@ -165,7 +165,7 @@ void EmojiGridViewController::prerenderEmojis() const {
     QStringList texts;
     for (const EmojiCategory& category : categories_)
         for (const Emoji& emoji : emojisByCategory.value(category.id))
-            texts.append(preferences.applyPreferredSkinTone(emoji));
+            texts.append(preferences.preferredForm(emoji, emojiDataManager).character);
     EmojiRenderer::shared().prerender(texts, EmojiCell::emojiPointSize);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Models/Emoji.h"
+
 #include <QList>
 #include <QString>
 
@@ -27,6 +29,13 @@ public:
     QString rawValue() const;
     // The toned variant of a code-point string: the modifier always goes after the last scalar.
     QString apply(const QString& codepoint) const;
+    // The toned form that is shown and typed. Without a zero-width joiner it is apply(). In a
+    // joiner sequence the modifier follows each person (an emoji modifier base that is not
+    // enclosed by joiners) and replaces an FE0F right after it, so every person takes the tone.
+    QString tonedCodepoint(const QString& codepoint) const;
+    // The emoji in this tone: the toned code point and its text; absent for the default tone,
+    // an emoji without tones or a code point that is no text.
+    std::optional<Emoji> tonedEmoji(const Emoji& emoji) const;
     // The waving hand in this tone, the face of the tone's button.
     QString sampleEmoji() const;
 

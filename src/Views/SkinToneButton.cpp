@@ -29,7 +29,8 @@ void SkinToneButton::setAction(QObject* newTarget, Action newAction) {
 }
 
 void SkinToneButton::configure(const Emoji& emoji) {
-    const std::optional<QString> toned = SkinTone::codepointToChar(tone.apply(emoji.codepoint));
+    const std::optional<QString> toned =
+        SkinTone::codepointToChar(tone.tonedCodepoint(emoji.codepoint));
     setLabelText(toned.value_or(emoji.character));
 }
 

@@ -2,6 +2,8 @@
 
 #include "Views/SkinToneSelectorView.h"
 
+#include "Managers/EmojiDataManager.h"
+
 #include <QWidget>
 
 SkinTonePopoverController& SkinTonePopoverController::shared() {
@@ -11,7 +13,9 @@ SkinTonePopoverController& SkinTonePopoverController::shared() {
 
 void SkinTonePopoverController::show(const Emoji& emoji, QWidget* anchor,
                                      Popover::Edge preferredEdge) {
-    if (!emoji.skinTones)
+    // Only the default tone to offer is no choice.
+    if (!emoji.skinTones ||
+        SkinToneSelectorView::offeredTones(emoji, EmojiDataManager::shared()).size() < 2)
         return;
     dismiss();
 

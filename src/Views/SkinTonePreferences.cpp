@@ -1,5 +1,6 @@
 #include "SkinTonePreferences.h"
 
+#include "Managers/EmojiDataManager.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/UserDefaults.h"
 
@@ -38,5 +39,13 @@ QString SkinTonePreferences::applyPreferredSkinTone(const Emoji& emoji) const {
     const SkinTone tone = preferredSkinTone();
     if (tone == SkinTone::defaultTone)
         return emoji.character;
-    return SkinTone::codepointToChar(tone.apply(emoji.codepoint)).value_or(emoji.character);
+    return SkinTone::codepointToChar(tone.tonedCodepoint(emoji.codepoint))
+        .value_or(emoji.character);
+}
+
+Emoji SkinTonePreferences::preferredForm(const Emoji& emoji, EmojiDataManager& dataManager) const {
+    const std::optional<Emoji> toned = preferredSkinTone().tonedEmoji(emoji);
+    if (toned && dataManager.isEmojiNativelySupported(*toned))
+        return *toned;
+    return emoji;
 }

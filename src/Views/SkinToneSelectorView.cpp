@@ -3,6 +3,7 @@
 #include "Views/SkinTonePreferences.h"
 #include "Views/SkinToneSelectorDelegate.h"
 
+#include "Managers/EmojiDataManager.h"
 #include "Platform/UI/SystemColor.h"
 
 #include <QHBoxLayout>
@@ -36,10 +37,25 @@ QSize SkinToneSelectorView::sizeHint() const {
             SkinToneButton::side + 2 * margin};
 }
 
+QList<SkinTone> SkinToneSelectorView::offeredTones(const Emoji& emoji,
+                                                   EmojiDataManager& dataManager) {
+    QList<SkinTone> offered;
+    for (const SkinTone& tone : SkinTone::allCases()) {
+        const std::optional<Emoji> toned = tone.tonedEmoji(emoji);
+        if (tone == SkinTone::defaultTone ||
+            (toned && dataManager.isEmojiNativelySupported(*toned)))
+            offered.append(tone);
+    }
+    return offered;
+}
+
 void SkinToneSelectorView::configure(const Emoji& emoji) {
     offeredEmoji = emoji;
-    for (SkinToneButton* button : buttons)
+    const QList<SkinTone> offered = offeredTones(emoji, EmojiDataManager::shared());
+    for (SkinToneButton* button : buttons) {
         button->configure(emoji);
+        button->setVisible(offered.contains(button->skinTone()));
+    }
     highlight(SkinTonePreferences::shared().preferredSkinTone());
 }
 

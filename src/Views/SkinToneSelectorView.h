@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class EmojiDataManager;
 class SkinToneSelectorDelegate;
 
 // The row of six tone buttons for one emoji, the preferred tone highlighted. A click makes the
@@ -21,6 +22,10 @@ public:
     static constexpr int cornerRadius = 10;
 
     explicit SkinToneSelectorView(QWidget* parent = nullptr);
+
+    // The tones offered for the emoji: the default, and each tone whose toned text the colour
+    // font draws. Only these buttons show.
+    static QList<SkinTone> offeredTones(const Emoji& emoji, EmojiDataManager& dataManager);
 
     void configure(const Emoji& emoji);
     const std::optional<Emoji>& emoji() const { return offeredEmoji; }

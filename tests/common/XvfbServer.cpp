@@ -6,12 +6,14 @@ XvfbServer::~XvfbServer() {
     kill();
 }
 
-bool XvfbServer::start() {
+bool XvfbServer::start(const QStringList& arguments) {
     // -displayfd picks a free display and prints its number once clients may connect.
     process.start(QStringLiteral("Xvfb"),
-                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                   QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
-                   QStringLiteral("tcp")});
+                  QStringList{QStringLiteral("-displayfd"), QStringLiteral("1"),
+                              QStringLiteral("-screen"), QStringLiteral("0"),
+                              QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
+                              QStringLiteral("tcp")} +
+                      arguments);
     if (!process.waitForStarted(5000) ||
         !QTest::qWaitFor([this] { return process.canReadLine(); }, 10000))
         return false;

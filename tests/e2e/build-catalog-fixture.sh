@@ -4,7 +4,7 @@
 # emoji that "grin" finds at three different ranks: a keyword equal to the query (1f601), a name
 # that begins with it (1f600) and a keyword that begins with it (1f62c). Toneable ones: 1f44b,
 # 270c, 1f44d, 1f91d. 1fae9 is an Emoji 16 face that Debian 12's colour font cannot draw, so the
-# grid shows it from its image.
+# grid shows it from its image. Translations for three languages.
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -15,4 +15,4 @@ emoji=$emoji,1f44b,270c,1f44d,1f91d,1f9d1-200d-1f4bb
 emoji=$emoji,1f436,1f98a,1f431,1f43b-200d-2744-fe0f
 images=1fae9,1f44b
 
-exec "$here/../../tools/catalog/build.sh" --only "$emoji" --images "$images" "$output"
+exec "$here/../../tools/catalog/build.sh" --only "$emoji" --images "$images" --locales de,fr,ru "$output"

@@ -2,6 +2,7 @@
 #include "AppProcess.h"
 #include "ScriptedHttpServer.h"
 #include "TestEnvironment.h"
+#include "XvfbServer.h"
 
 #include <QApplication>
 #include <QFile>
@@ -52,6 +53,7 @@ private slots:
         app.setBaseUrl(server->baseUrl());
         QVERIFY(app.start());
         QVERIFY(app.waitForLine(QStringLiteral("[Marblequill] Manifest loaded successfully")));
+        QCOMPARE(app.lines().first(), QStringLiteral("[Marblequill] App launched"));
         const QString osLine = osVersionLine(app.lines());
         QVERIFY2(QRegularExpression(
                      QStringLiteral("^\\[OS VERSION\\] Detected Linux \\d+\\.\\d+\\.\\d+$"))
@@ -108,6 +110,33 @@ private slots:
             QVERIFY2(std::ranges::none_of(
                          app.lines(), [&](const QString& line) { return line.startsWith(prefix); }),
                      qPrintable(prefix));
+    }
+
+    // The hot key works without XTEST, so nothing else would say that typing cannot.
+    void serverWithoutXtestIsReportedAtLaunch() {
+        const QString guidance =
+            QStringLiteral("TypeManager: Typing needs an X11 session whose X server offers the "
+                           "XTEST extension: log in to an X11 session and start this app there");
+        AppProcess withXtest;
+        withXtest.setBaseUrl(server->baseUrl());
+        QVERIFY(withXtest.start());
+        QVERIFY(
+            withXtest.waitForLine(QStringLiteral("[Marblequill] Manifest loaded successfully")));
+        QVERIFY(!withXtest.lines().contains(guidance));
+
+        XvfbServer display;
+        QVERIFY(display.start({QStringLiteral("-extension"), QStringLiteral("XTEST")}));
+        const QByteArray testDisplay = qgetenv("DISPLAY");
+        qputenv("DISPLAY", display.display());
+        AppProcess withoutXtest;
+        withoutXtest.setBaseUrl(server->baseUrl());
+        const bool started = withoutXtest.start();
+        qputenv("DISPLAY", testDisplay);
+        QVERIFY(started);
+        QVERIFY(withoutXtest.waitForLine(guidance));
+        verifyOrder(withoutXtest.lines(),
+                    {QStringLiteral("[Marblequill] App launched"), guidance,
+                     QStringLiteral("[Marblequill] Marblequill Update Feed updater initialized")});
     }
 
     void failedLoadIsLoggedWithTheErrorCase() {

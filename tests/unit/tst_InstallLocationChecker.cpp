@@ -132,7 +132,7 @@ struct CheckerScript {
                     return true;
                 },
             .applicationsFolder = QDir::homePath() + QStringLiteral("/Applications"),
-            .applicationFileName = QStringLiteral("Marblequill-x86_64.AppImage"),
+            .itemToMove = QStringLiteral("Marblequill-x86_64.AppImage"),
         };
     }
 };
@@ -263,29 +263,49 @@ private slots:
                      : QStringList{});
     }
 
-    void productionLooksAtTheRunningExecutable_data() {
-        QTest::addColumn<QString>("appImage");
-        QTest::addColumn<QString>("fileName");
-        QTest::newRow("plain executable") << QString() << "tst_InstallLocationChecker";
-        QTest::newRow("AppImage") << "/opt/apps/Marblequill-x86_64.AppImage"
-                                  << "Marblequill-x86_64.AppImage";
-    }
-
     void productionLooksAtTheRunningExecutable() {
-        QFETCH(QString, appImage);
-        QFETCH(QString, fileName);
-        if (appImage.isEmpty())
-            qunsetenv("APPIMAGE");
-        else
-            qputenv("APPIMAGE", appImage.toLocal8Bit());
+        qputenv("APPIMAGE", "/opt/apps/Marblequill-x86_64.AppImage");
         const auto environment = InstallLocationChecker::Environment::production();
         qunsetenv("APPIMAGE");
 
-        QCOMPARE(environment.applicationFileName, fileName);
+        QCOMPARE(environment.itemToMove, QStringLiteral("Marblequill-x86_64.AppImage"));
         QCOMPARE(environment.applicationsFolder,
                  QDir::homePath() + QStringLiteral("/Applications"));
         // The test runs from the build tree, which is writable.
         QCOMPARE(environment.isLocationReadOnly(), std::optional<bool>(false));
+    }
+
+    // A copy finds its configuration and catalogue in ../share/marblequill: the alert names
+    // whatever keeps the two together.
+    void alertNamesWhatKeepsTheResourcesWithTheExecutable_data() {
+        QTest::addColumn<QStringList>("folders");
+        QTest::addColumn<QString>("executable");
+        QTest::addColumn<QString>("appImage");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("AppImage") << QStringList{"squashfs-root/usr/bin"}
+                                  << "squashfs-root/usr/bin/marblequill"
+                                  << "/media/stick/Marblequill-x86_64.AppImage"
+                                  << "Marblequill-x86_64.AppImage";
+        QTest::newRow("folder with bin and share")
+            << QStringList{"Marblequill-0.1/bin", "Marblequill-0.1/share/marblequill"}
+            << "Marblequill-0.1/bin/marblequill" << QString()
+            << "the folder \"Marblequill-0.1\" (with its bin and share folders inside)";
+        QTest::newRow("executable alone")
+            << QStringList{"tools"} << "tools/marblequill" << QString() << "marblequill";
+        QTest::newRow("share without its marblequill folder")
+            << QStringList{"prefix/bin", "prefix/share/other"} << "prefix/bin/marblequill"
+            << QString() << "marblequill";
+    }
+
+    void alertNamesWhatKeepsTheResourcesWithTheExecutable() {
+        QFETCH(QStringList, folders);
+        QFETCH(QString, executable);
+        QFETCH(QString, appImage);
+        QFETCH(QString, expected);
+        QTemporaryDir root;
+        for (const QString& folder : folders)
+            QVERIFY(QDir(root.path()).mkpath(folder));
+        QCOMPARE(InstallLocationChecker::itemToMove(root.filePath(executable), appImage), expected);
     }
 };
 

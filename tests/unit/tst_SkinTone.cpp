@@ -1,6 +1,8 @@
 #include "Views/SkinTone.h"
 #include "Views/SkinTonePreferences.h"
 
+#include "Managers/EmojiDataManager.h"
+
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/UserDefaults.h"
 
@@ -42,6 +44,10 @@ private slots:
     void codepointToChar();
     void apply_data();
     void apply();
+    void tonedCodepoint_data();
+    void tonedCodepoint();
+    void preferredFormNeedsADrawableTonedText_data();
+    void preferredFormNeedsADrawableTonedText();
 
     void writesNotifyOnlyOnChange();
     void everyReadSeesTheFile();
@@ -160,6 +166,71 @@ void TestSkinTone::apply() {
     QCOMPARE(result, expected);
 }
 
+void TestSkinTone::tonedCodepoint_data() {
+    QTest::addColumn<QString>("tone");
+    QTest::addColumn<QString>("codepoint");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("default keeps a joiner sequence") << ""
+                                                     << "1f9d1-200d-1f4bb"
+                                                     << "1f9d1-200d-1f4bb";
+    // Without a joiner it is apply(), FE0F and all.
+    QTest::newRow("no joiner") << "1f3fb"
+                               << "1f44d-fe0f"
+                               << "1f44d-fe0f-1f3fb";
+    QTest::newRow("person then object") << "1f3fd"
+                                        << "1f9d1-200d-1f4bb"
+                                        << "1f9d1-1f3fd-200d-1f4bb";
+    QTest::newRow("FE0F after the person goes") << "1f3fb"
+                                                << "1f3cc-fe0f-200d-2642-fe0f"
+                                                << "1f3cc-1f3fb-200d-2642-fe0f";
+    QTest::newRow("two people, handshake between untoned")
+        << "1f3ff"
+        << "1f9d1-200d-1f91d-200d-1f9d1"
+        << "1f9d1-1f3ff-200d-1f91d-200d-1f9d1-1f3ff";
+    QTest::newRow("couple with heart keeps the heart's FE0F")
+        << "1f3fc"
+        << "1f469-200d-2764-fe0f-200d-1f468"
+        << "1f469-1f3fc-200d-2764-fe0f-200d-1f468-1f3fc";
+    QTest::newRow("upper-case key") << "1f3fb"
+                                    << "1F9D1-200D-1F4BB"
+                                    << "1F9D1-1f3fb-200D-1F4BB";
+    QTest::newRow("no person") << "1f3fb"
+                               << "1f43b-200d-2744-fe0f"
+                               << "1f43b-200d-2744-fe0f";
+}
+
+void TestSkinTone::tonedCodepoint() {
+    QFETCH(QString, tone);
+    QFETCH(QString, codepoint);
+    QFETCH(QString, expected);
+    QCOMPARE(SkinTone::fromRawValue(tone).value().tonedCodepoint(codepoint), expected);
+}
+
+// Debian's colour font draws the toned technologist but not the toned people with bunny ears,
+// whose tones came with Emoji 17.0.
+void TestSkinTone::preferredFormNeedsADrawableTonedText_data() {
+    QTest::addColumn<QString>("codepoint");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("drawable") << "1f9d1-200d-1f4bb"
+                              << "1f9d1-1f3fe-200d-1f4bb";
+    QTest::newRow("not drawable") << "1f46f"
+                                  << "1f46f";
+}
+
+void TestSkinTone::preferredFormNeedsADrawableTonedText() {
+    QFETCH(QString, codepoint);
+    QFETCH(QString, expected);
+    EmojiDataManager dataManager(EmojiDataManager::Environment{QUrl(), std::nullopt});
+    SkinTonePreferences::shared().setPreferredSkinTone(SkinTone::mediumDark);
+    Emoji emoji;
+    emoji.codepoint = codepoint;
+    emoji.character = SkinTone::codepointToChar(codepoint).value();
+    emoji.skinTones = true;
+    const Emoji shown = SkinTonePreferences::shared().preferredForm(emoji, dataManager);
+    QCOMPARE(shown.codepoint, expected);
+    QCOMPARE(shown.character, SkinTone::codepointToChar(expected).value());
+}
+
 void TestSkinTone::writesNotifyOnlyOnChange() {
     SkinTonePreferences& preferences = SkinTonePreferences::shared();
     QList<const void*> senders;
@@ -247,6 +318,9 @@ void TestSkinTone::applyPreferredSkinTone_data() {
         << "1f3fb" << true << "1f44d" << scalars(U"\U0001F44D\U0001F3FB");
     QTest::newRow("unconvertible code point") << "1f3ff" << true << "zz"
                                               << "stored";
+    QTest::newRow("every person of a joiner sequence")
+        << "1f3fb" << true << "1f9d1-200d-1f91d-200d-1f9d1"
+        << scalars(U"\U0001F9D1\U0001F3FB\u200D\U0001F91D\u200D\U0001F9D1\U0001F3FB");
 }
 
 void TestSkinTone::applyPreferredSkinTone() {

@@ -329,6 +329,35 @@ private slots:
         QCOMPARE(server->requestCount(feedPath), 2);
     }
 
+    // nginx and Apache send Last-Modified and no Cache-Control by default: a cache that guesses
+    // a lifetime from them would answer "up to date" for days after a release.
+    void checkAsksTheServerEvenWhenTheCachedFeedLooksFresh() {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const auto servedAt = [&](const QString& version) {
+            ScriptedResponse response = scripted(200, feedJson(version));
+            response.headers = {
+                {"Date", QLocale::c().toString(now, u"ddd, dd MMM yyyy hh:mm:ss 'GMT'").toLatin1()},
+                {"Last-Modified",
+                 QLocale::c()
+                     .toString(now.addDays(-60), u"ddd, dd MMM yyyy hh:mm:ss 'GMT'")
+                     .toLatin1()},
+                {"Content-Type", "application/json"}};
+            return response;
+        };
+        server->route(feedPath, servedAt(QStringLiteral("1.4.0")));
+        UpdateManager manager(environment(QStringLiteral("1.4.0")));
+        const auto first = check(manager);
+        QVERIFY(first);
+        QCOMPARE(first->kind(), Kind::UpToDate);
+
+        server->route(feedPath, servedAt(QStringLiteral("1.5.0")));
+        const auto second = check(manager);
+        QVERIFY(second);
+        QCOMPARE(second->kind(), Kind::UpdateAvailable);
+        QCOMPARE(second->feed()->version.toString(), QStringLiteral("1.5.0"));
+        QCOMPARE(server->requestCount(feedPath), 2);
+    }
+
     void presenterTellsWhatTheCheckFound_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<Alert::Style>("style");

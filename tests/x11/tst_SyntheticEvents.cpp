@@ -2,6 +2,8 @@
 #include "Platform/Input/VirtualKey.h"
 #include "Platform/X11/X11InputPlatform.h"
 #include "common/TestEnvironment.h"
+#include "support/ExternalCommand.h"
+#include "support/KeyboardLayout.h"
 #include "support/XevWindow.h"
 #include "support/ZenityEntry.h"
 
@@ -20,6 +22,22 @@ QStringList describe(const std::vector<XevWindow::Key>& keys) {
                      .arg(key.press ? "press" : "release", key.keysym)
                      .arg(key.state, 0, 16);
     return lines;
+}
+
+QByteArray keyboardMapping() {
+    return ExternalCommand::run(QStringLiteral("xmodmap"), {QStringLiteral("-pke")}).output;
+}
+
+// The layouts a choice must type into, each with its active group.
+void addLayoutRows() {
+    QTest::addColumn<QString>("layouts");
+    QTest::addColumn<int>("group");
+
+    QTest::newRow("us") << "us" << 0;
+    QTest::newRow("ru,us with russian active") << "ru,us" << 0;
+    QTest::newRow("ru,us with us active") << "ru,us" << 1;
+    QTest::newRow("us,ru with russian active") << "us,ru" << 1;
+    QTest::newRow("de") << "de" << 0;
 }
 
 QByteArray unusedDisplay() {
@@ -41,7 +59,11 @@ private slots:
 
     void postedKeyArrivesWithItsModifiers_data();
     void postedKeyArrivesWithItsModifiers();
+    void postedCommandVPastesIntoAGtkEntry_data() { addLayoutRows(); }
     void postedCommandVPastesIntoAGtkEntry();
+    void typedTextArrivesWhateverTheLayout_data() { addLayoutRows(); }
+    void typedTextArrivesWhateverTheLayout();
+    void lentKeysAreGivenBackAfterTyping();
     void keyWithoutAKeyIsRefused();
     void trustedOnAnX11ServerWithXtest();
     void nothingIsGrantedWithoutAnX11Session_data();
@@ -79,6 +101,12 @@ void SyntheticEventsTest::postedKeyArrivesWithItsModifiers() {
 }
 
 void SyntheticEventsTest::postedCommandVPastesIntoAGtkEntry() {
+    QFETCH(QString, layouts);
+    QFETCH(int, group);
+
+    KeyboardLayout layout;
+    QVERIFY(layout.set(layouts));
+    QVERIFY(layout.activate(group));
     ZenityEntry entry;
     QVERIFY(entry.isReady());
     QGuiApplication::clipboard()->setText(QStringLiteral("pasted \u2713"));
@@ -86,6 +114,36 @@ void SyntheticEventsTest::postedCommandVPastesIntoAGtkEntry() {
     QVERIFY(events.postKey(VirtualKey::V, Command));
     QVERIFY(events.postKey(VirtualKey::Return, 0));
     QCOMPARE(entry.waitForOutput(), std::optional<QString>(QStringLiteral("pasted \u2713")));
+}
+
+void SyntheticEventsTest::typedTextArrivesWhateverTheLayout() {
+    QFETCH(QString, layouts);
+    QFETCH(int, group);
+    // Letters of both scripts, both cases, Latin-1, emoji with a skin tone, a joiner and a flag.
+    const QString text =
+        QStringLiteral("Heart \u00e9\u00c4 \u0436\u0416 \u2764 \U0001F600 "
+                       "\U0001F9D1\U0001F3FD\u200D\U0001F4BB \U0001F1EB\U0001F1F7");
+
+    KeyboardLayout layout;
+    QVERIFY(layout.set(layouts));
+    QVERIFY(layout.activate(group));
+    ZenityEntry entry;
+    QVERIFY(entry.isReady());
+    SyntheticEvents& events = InputPlatform::current().syntheticEvents();
+    QVERIFY(events.typeText(text));
+    QVERIFY(events.postKey(VirtualKey::Return, 0));
+    QCOMPARE(entry.waitForOutput().value_or(QStringLiteral("(none)")), text);
+    QCOMPARE(KeyboardLayout::activeGroup(), group);
+}
+
+void SyntheticEventsTest::lentKeysAreGivenBackAfterTyping() {
+    XevWindow receiver;
+    QVERIFY(receiver.isReady());
+    const QByteArray before = keyboardMapping();
+    QVERIFY(InputPlatform::current().syntheticEvents().typeText(QStringLiteral("\U0001F600")));
+    QVERIFY(receiver.waitForPress(QStringLiteral("U0001F600")));
+    QVERIFY(keyboardMapping() != before);
+    QTRY_COMPARE_WITH_TIMEOUT(keyboardMapping(), before, 5000);
 }
 
 void SyntheticEventsTest::keyWithoutAKeyIsRefused() {

@@ -385,8 +385,10 @@ void TestTypeManager::clipboardTooLargeToSaveIsLeftAlone() {
 
     const Attempt attempt = type(grinningFace(), nullptr);
 
-    QCOMPARE(attempt.success, std::optional(false));
+    // Typed all the same, key by key.
+    QCOMPARE(attempt.success, std::optional(true));
     QVERIFY(keys.postedKeys().empty());
+    QCOMPARE(keys.typedTexts(), QStringList{kGrinning});
     QVERIFY(lines.contains("TypeManager: Clipboard left alone: The clipboard holds more than can "
                            "be saved (at most 32 MiB is saved)"));
     QVERIFY(earlier.ownsClipboard());

@@ -73,10 +73,10 @@ private slots:
         QTest::addColumn<TypingTarget::Kind>("kind");
         QTest::addColumn<QString>("layouts");
         QTest::addColumn<int>("group");
-        const QList<TypingTarget::Kind> kinds{TypingTarget::Kind::Zenity,
-                                              TypingTarget::Kind::QtLineEdit,
-                                              TypingTarget::Kind::LXTerminal};
-        const QList<std::pair<QString, int>> layouts{{"us", 0}};
+        const QList<TypingTarget::Kind> kinds{
+            TypingTarget::Kind::Zenity, TypingTarget::Kind::QtLineEdit, TypingTarget::Kind::XTerm,
+            TypingTarget::Kind::LXTerminal};
+        const QList<std::pair<QString, int>> layouts{{"us", 0}, {"ru,us", 0}, {"ru,us", 1}, {"de", 0}};
         for (const auto& [layout, group] : layouts) {
             for (TypingTarget::Kind kind : kinds) {
                 const QString row = QStringLiteral("%1, %2 group %3")
@@ -91,7 +91,9 @@ private slots:
         QFETCH(TypingTarget::Kind, kind);
         QFETCH(QString, layouts);
         QFETCH(int, group);
-        QVERIFY(KeyboardLayout::use(layouts, group));
+        KeyboardLayout layout;
+        QVERIFY(layout.set(layouts));
+        QVERIFY(layout.activate(group));
         TypingTarget target(kind);
         QVERIFY(target.isReady());
         TypeManager::shared().storeFrontmostApp();

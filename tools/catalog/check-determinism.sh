@@ -1,14 +1,15 @@
 #!/bin/sh
 # Builds the test catalogue twice and compares the bytes with each other and with the committed
 # fixture, so the builder stays deterministic and the fixture stays in its output format.
-# Exits 77 (skipped) when node or the npm packages are not installed.
+# Exits 77 (skipped) when node, hb-shape or the npm packages are not installed.
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
 fixture=$here/../../tests/fixtures/catalog-small
 
 if ! command -v node >/dev/null 2>&1 || [ ! -d "$here/node_modules/emojibase-data" ] ||
-    [ ! -d "$here/node_modules/emoji-datasource-google" ]; then
+    [ ! -d "$here/node_modules/emoji-datasource-google" ] ||
+    [ ! -d "$here/node_modules/openmoji" ] || ! command -v hb-shape >/dev/null 2>&1; then
     echo "skipped: run $here/build.sh once to install the npm packages"
     exit 77
 fi

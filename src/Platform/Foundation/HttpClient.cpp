@@ -30,7 +30,8 @@ HttpClient::HttpClient()
 void HttpClient::get(const HttpRequest& request, const QObject* context, Completion completion) {
     QNetworkRequest networkRequest(request.url);
     networkRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                                QNetworkRequest::PreferNetwork);
+                                request.bypassCache ? QNetworkRequest::AlwaysNetwork
+                                                    : QNetworkRequest::PreferNetwork);
     if (request.timeoutMs)
         networkRequest.setTransferTimeout(*request.timeoutMs);
     QNetworkReply* reply = manager->get(networkRequest);

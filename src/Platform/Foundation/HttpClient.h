@@ -18,6 +18,9 @@ struct HttpRequest {
     // Gives up as soon as the body, after content decoding, would be longer; unlimited when
     // absent. Reported as a transport error.
     std::optional<qint64> maxBodyBytes;
+    // Asks the server (and any cache on the way) even when the stored copy looks fresh, as a
+    // reload does; the answer still goes into the cache.
+    bool bypassCache = false;
 };
 
 struct HttpResponse {

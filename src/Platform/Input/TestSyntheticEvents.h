@@ -2,10 +2,12 @@
 
 #include "Platform/Input/SyntheticEvents.h"
 
+#include <QStringList>
+
 #include <utility>
 #include <vector>
 
-// Records the keys it is asked to post.
+// Records the keys it is asked to post and the texts it is asked to type.
 class TestSyntheticEvents : public SyntheticEvents {
 public:
     struct PostedKey {
@@ -15,11 +17,14 @@ public:
     };
 
     bool postKey(quint16 keyCode, quint64 modifierFlags) override;
+    bool typeText(const QString& text) override;
 
     void setAvailable(bool isAvailable) { available = isAvailable; }
     const std::vector<PostedKey>& postedKeys() const { return posted; }
+    const QStringList& typedTexts() const { return typed; }
 
 private:
     std::vector<PostedKey> posted;
+    QStringList typed;
     bool available = true;
 };

@@ -165,6 +165,58 @@ std::vector<xcb_keycode_t> X11Keyboard::allKeycodes() const {
     return keycodes;
 }
 
+std::optional<X11Keyboard::KeyStroke> X11Keyboard::strokeFor(xkb_keysym_t keysym,
+                                                             bool baseLevelOnly) const {
+    if (!isValid())
+        return std::nullopt;
+    const uint16_t state = currentState();
+    xkb_state_update_mask(lookupState.get(), 0, 0, 0, 0, 0, (state >> 13) & 3);
+    const xkb_level_index_t levels = baseLevelOnly ? 1 : 2;
+    for (xkb_level_index_t level = 0; level < levels; ++level) {
+        for (xcb_keycode_t keycode : allKeycodes()) {
+            if (isModifierKey(keycode))
+                continue;
+            const xkb_layout_index_t layout = xkb_state_key_get_layout(lookupState.get(), keycode);
+            if (layout == XKB_LAYOUT_INVALID || !typesAtLevel(keycode, layout, level, keysym))
+                continue;
+            if (const std::optional<bool> shift = shiftFor(keycode, layout, level))
+                return KeyStroke{keycode, *shift};
+        }
+    }
+    return std::nullopt;
+}
+
+bool X11Keyboard::typesAtLevel(xcb_keycode_t keycode, xkb_layout_index_t layout,
+                               xkb_level_index_t level, xkb_keysym_t keysym) const {
+    const xkb_keysym_t* keysyms = nullptr;
+    const int count =
+        xkb_keymap_key_get_syms_by_level(keymap.get(), keycode, layout, level, &keysyms);
+    return count == 1 && keysyms[0] == keysym;
+}
+
+// Whether the level is reached with Shift or with nothing; none when it takes other modifiers.
+std::optional<bool> X11Keyboard::shiftFor(xcb_keycode_t keycode, xkb_layout_index_t layout,
+                                          xkb_level_index_t level) const {
+    const xkb_mod_mask_t shift = 1u << xkb_keymap_mod_get_index(keymap.get(), XKB_MOD_NAME_SHIFT);
+    xkb_mod_mask_t masks[8];
+    const size_t count =
+        xkb_keymap_key_get_mods_for_level(keymap.get(), keycode, layout, level, masks, 8);
+    for (size_t i = 0; i < count; ++i) {
+        if (masks[i] == 0 || masks[i] == shift)
+            return masks[i] == shift;
+    }
+    return std::nullopt;
+}
+
+std::vector<xcb_keycode_t> X11Keyboard::unmappedKeycodes() const {
+    std::vector<xcb_keycode_t> keycodes;
+    for (xcb_keycode_t keycode : allKeycodes()) {
+        if (xkb_keymap_num_layouts_for_key(keymap.get(), keycode) == 0 && !isModifierKey(keycode))
+            keycodes.push_back(keycode);
+    }
+    return keycodes;
+}
+
 std::vector<xcb_keycode_t> X11Keyboard::keycodesFor(quint16 key) const {
     std::vector<xcb_keycode_t> found;
     if (key == VirtualKey::Unknown)

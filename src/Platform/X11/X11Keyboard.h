@@ -27,6 +27,17 @@ public:
     // The server's modifiers and group right now, in the form core events carry them.
     uint16_t currentState() const;
 
+    // A key to press for a keysym in the active layout, with Shift or without.
+    struct KeyStroke {
+        xcb_keycode_t keycode;
+        bool shift;
+    };
+    // The key that types `keysym` in the active layout; with `baseLevelOnly`, only a key that
+    // types it without Shift.
+    std::optional<KeyStroke> strokeFor(xkb_keysym_t keysym, bool baseLevelOnly) const;
+    // Keys without any keysym that are no modifier keys: free for a keysym of our own.
+    std::vector<xcb_keycode_t> unmappedKeycodes() const;
+
     std::vector<xcb_keycode_t> keycodesFor(quint16 virtualKey) const;
     std::optional<xcb_keycode_t> keycodeFor(xkb_keysym_t keysym) const;
     // Every key that is a press of its own: it has a keysym and is no modifier key.
@@ -51,6 +62,10 @@ private:
     std::vector<xkb_keysym_t> baseKeysyms(xcb_keycode_t keycode, xkb_layout_index_t layout) const;
     quint16 virtualKey(xcb_keycode_t keycode, xkb_layout_index_t layout) const;
     std::vector<xcb_keycode_t> allKeycodes() const;
+    bool typesAtLevel(xcb_keycode_t keycode, xkb_layout_index_t layout, xkb_level_index_t level,
+                      xkb_keysym_t keysym) const;
+    std::optional<bool> shiftFor(xcb_keycode_t keycode, xkb_layout_index_t layout,
+                                 xkb_level_index_t level) const;
 
     std::shared_ptr<X11Connection> connection;
     std::unique_ptr<xkb_context, XkbDeleter> context;

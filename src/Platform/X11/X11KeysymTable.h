@@ -9,6 +9,8 @@
 class X11KeysymTable {
 public:
     static quint16 virtualKey(xkb_keysym_t keysym);
+    // The keysym a virtual key types at its base level; NoSymbol for Unknown.
+    static xkb_keysym_t keysym(quint16 virtualKey);
     // Modifier keys: they change the state of other presses and are never presses themselves.
     static bool isModifier(xkb_keysym_t keysym);
 };

@@ -1,29 +1,75 @@
 #include "X11SyntheticEvents.h"
 
 #include "Platform/Input/ModifierFlag.h"
+#include "Platform/X11/X11KeysymTable.h"
 
 #include <xcb/xtest.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 X11SyntheticEvents::X11SyntheticEvents(std::shared_ptr<X11Connection> connection,
                                        std::shared_ptr<X11Keyboard> keyboard)
-    : connection(std::move(connection))
-    , keyboard(std::move(keyboard)) {}
+    : connection(connection)
+    , keyboard(keyboard)
+    , lentKeys(connection, keyboard) {
+    lentKeys.setOnGivenBack([this] { send(); });
+}
+
+bool X11SyntheticEvents::isAvailable() const {
+    return connection->isAlive() && keyboard->isValid() && connection->hasExtension(&xcb_test_id);
+}
 
 bool X11SyntheticEvents::postKey(quint16 keyCode, quint64 modifierFlags) {
-    if (!connection->isAlive() || !keyboard->isValid() || !connection->hasExtension(&xcb_test_id))
+    if (!isAvailable())
         return false;
-    const std::vector<xcb_keycode_t> keys = keyboard->keycodesFor(keyCode);
+    const xkb_keysym_t keysym = X11KeysymTable::keysym(keyCode);
     const std::optional<std::vector<xcb_keycode_t>> modifiers = modifierKeys(modifierFlags);
-    if (keys.empty() || !modifiers)
+    if (keysym == XKB_KEY_NoSymbol || !modifiers)
         return false;
-    for (xcb_keycode_t modifier : *modifiers)
-        fake(XCB_KEY_PRESS, modifier);
-    fake(XCB_KEY_PRESS, keys.front());
-    fake(XCB_KEY_RELEASE, keys.front());
-    for (auto modifier = modifiers->rbegin(); modifier != modifiers->rend(); ++modifier)
-        fake(XCB_KEY_RELEASE, *modifier);
+    if (!keyboard->strokeFor(keysym, true) && !lentKeys.canLend())
+        return false;
+    pending.push_back({keysym, true, *modifiers});
+    send();
+    return true;
+}
+
+bool X11SyntheticEvents::typeText(const QString& text) {
+    if (!isAvailable())
+        return false;
+    for (char32_t character : text.toStdU32String()) {
+        // A new line is typed as Return, as on a keyboard.
+        const xkb_keysym_t keysym =
+            character == U'\n' ? XKB_KEY_Return : xkb_utf32_to_keysym(character);
+        if (keysym != XKB_KEY_NoSymbol)
+            pending.push_back({keysym, false, {}});
+    }
+    send();
+    return true;
+}
+
+void X11SyntheticEvents::send() {
+    while (!pending.empty() && strike(pending.front()))
+        pending.pop_front();
     connection->flush();
+}
+
+bool X11SyntheticEvents::strike(const Stroke& stroke) {
+    std::optional<X11Keyboard::KeyStroke> key = lentKeys.renew(stroke.keysym);
+    if (!key)
+        key = keyboard->strokeFor(stroke.keysym, stroke.baseLevelOnly);
+    if (!key)
+        key = lentKeys.lend(stroke.keysym);
+    if (!key)
+        return false;
+    std::vector<xcb_keycode_t> held = stroke.modifiers;
+    const std::optional<xcb_keycode_t> shift = keyboard->keycodeFor(XKB_KEY_Shift_L);
+    if (key->shift && shift)
+        held.push_back(*shift);
+    for (xcb_keycode_t modifier : held)
+        fake(XCB_KEY_PRESS, modifier);
+    fake(XCB_KEY_PRESS, key->keycode);
+    fake(XCB_KEY_RELEASE, key->keycode);
+    for (auto modifier = held.rbegin(); modifier != held.rend(); ++modifier)
+        fake(XCB_KEY_RELEASE, *modifier);
     return true;
 }
 

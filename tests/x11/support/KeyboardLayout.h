@@ -2,10 +2,21 @@
 
 #include <QString>
 
-// The X server's keyboard layouts, set as a user sets them (setxkbmap), with one of them
-// locked as the active group.
+// The X server's keyboard layouts, set as a user sets them (setxkbmap), and the active one.
+// Destroying it sets the US layout again.
 class KeyboardLayout {
 public:
-    // `layouts` as setxkbmap takes them, e.g. "ru,us"; `group` counts from 0.
-    static bool use(const QString& layouts, int group = 0);
+    KeyboardLayout() = default;
+    ~KeyboardLayout();
+    KeyboardLayout(const KeyboardLayout&) = delete;
+    KeyboardLayout& operator=(const KeyboardLayout&) = delete;
+
+    // e.g. "ru,us"; the first layout is active afterwards.
+    bool set(const QString& layouts);
+    // Locks the layout group `group` (0 for the first layout) and waits until it is active.
+    bool activate(int group);
+    static int activeGroup();
+
+private:
+    static void settle();
 };
