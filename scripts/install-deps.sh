@@ -18,6 +18,8 @@ packages=(
     fonts-noto-color-emoji fontconfig adwaita-icon-theme libqt6svg6
     # tests
     xvfb openbox xdotool xclip zenity x11-utils imagemagick
+    # typing targets: a terminal without a paste key, and a VTE terminal; keyboard layouts
+    xterm lxterminal x11-xkb-utils
     # packaging checks: read-only squashfs mounts, cpack's .deb tools, desktop entry validation,
     # a fresh Debian root for the package
     squashfs-tools dpkg-dev file desktop-file-utils debootstrap

@@ -76,7 +76,8 @@ private slots:
         const QList<TypingTarget::Kind> kinds{
             TypingTarget::Kind::Zenity, TypingTarget::Kind::QtLineEdit, TypingTarget::Kind::XTerm,
             TypingTarget::Kind::LXTerminal};
-        const QList<std::pair<QString, int>> layouts{{"us", 0}, {"ru,us", 0}, {"ru,us", 1}, {"de", 0}};
+        const QList<std::pair<QString, int>> layouts{
+            {"us", 0}, {"ru,us", 0}, {"ru,us", 1}, {"de", 0}};
         for (const auto& [layout, group] : layouts) {
             for (TypingTarget::Kind kind : kinds) {
                 const QString row = QStringLiteral("%1, %2 group %3")

@@ -5,6 +5,10 @@
 #include <QDeadlineTimer>
 #include <QTest>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
 namespace {
 
 ExternalCommand::Result readClipboard(const QStringList& extraArguments) {
@@ -12,6 +16,29 @@ ExternalCommand::Result readClipboard(const QStringList& extraArguments) {
                                 QStringList{QStringLiteral("-selection"),
                                             QStringLiteral("clipboard"), QStringLiteral("-o")} +
                                     extraArguments);
+}
+
+// Whoever holds the clipboard lets go: a new owner is then known to hold it as soon as its
+// type is offered, never mistaken for an earlier owner offering the same type.
+bool clearClipboard() {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    bool cleared = false;
+    if (!xcb_connection_has_error(connection)) {
+        const char name[] = "CLIPBOARD";
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+        if (atom) {
+            xcb_set_selection_owner(connection, XCB_WINDOW_NONE, atom->atom, XCB_CURRENT_TIME);
+            // A round trip: the server has taken the request once it answers.
+            xcb_get_input_focus_reply_t* done =
+                xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+            cleared = done != nullptr;
+            std::free(done);
+        }
+        std::free(atom);
+    }
+    xcb_disconnect(connection);
+    return cleared;
 }
 
 } // namespace
@@ -24,6 +51,8 @@ ForeignClipboardOwner::~ForeignClipboardOwner() {
 }
 
 bool ForeignClipboardOwner::take(const QString& type, const QByteArray& data) {
+    if (!clearClipboard())
+        return false;
     process.start(QStringLiteral("xclip"),
                   {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
                    type, QStringLiteral("-quiet"), QStringLiteral("-i")});
@@ -39,6 +68,8 @@ bool ForeignClipboardOwner::takeAsQtApplication(const QString& text,
     QStringList arguments{text};
     for (auto it = extraTypes.begin(); it != extraTypes.end(); ++it)
         arguments << it.key() + '=' + QString::fromUtf8(it.value());
+    if (!clearClipboard())
+        return false;
     process.start(QStringLiteral(MQ_BINARY_DIR "/bin/mq_clipboard_holder"), arguments);
     return process.waitForStarted() &&
            waitUntilOffered(extraTypes.isEmpty() ? QByteArray("UTF8_STRING")
