@@ -35,6 +35,11 @@ for entry in share/applications/marblequill.desktop etc/xdg/autostart/marblequil
         desktop-file-validate "$prefix/$entry" || fail "$entry is not a valid desktop entry"
     fi
 done
+# Launchers and docks offer the application menu from the entry, tray or not.
+for action in 'Exec=marblequill --about' 'Exec=marblequill --check-for-updates'; do
+    grep -qx "$action" "$prefix/share/applications/marblequill.desktop" \
+        || fail "the menu entry has no action running ${action#Exec=}"
+done
 
 # The installed data service, on a port of its own choosing.
 "$prefix/bin/marblequill-dataservice" --root "$catalog" --port 0 >"$work/service.log" 2>&1 &
@@ -48,8 +53,11 @@ base_url="$(sed -n 's/^Listening on //p' "$work/service.log")"
 
 # Point the installed copy at it, so the check never leaves this machine.
 printf 'PRODUCTION_BASE_URL=%s\n' "$base_url" >"$prefix/share/marblequill/secrets.txt"
-mkdir -p "$work/home"
+# A session of its own, so that a picker already running on this machine is not handed the start.
+mkdir -p "$work/home" "$work/run"
+chmod 700 "$work/run"
 env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME HOME="$work/home" \
+    XDG_RUNTIME_DIR="$work/run" DBUS_SESSION_BUS_ADDRESS="unix:path=$work/run/bus" \
     QT_QPA_PLATFORM=offscreen "$prefix/bin/marblequill" >"$work/app.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 200); do

@@ -31,6 +31,9 @@ export DISPLAY="$display"
 runtime_dir=$(mktemp -d)
 chmod 700 "$runtime_dir"
 export XDG_RUNTIME_DIR="$runtime_dir"
+# A session of its own, without a bus unless the test starts one at this address: processes of
+# other tests, or of the desktop the tests run in, are never reached over a shared bus.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$runtime_dir/bus"
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
 

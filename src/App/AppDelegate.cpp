@@ -94,7 +94,33 @@ void AppDelegate::setupMainMenu() {
     trayIcon = new QSystemTrayIcon(applicationIcon(), this);
     trayIcon->setToolTip(QStringLiteral("Marblequill"));
     trayIcon->setContextMenu(mainMenu);
+    // A plain click works the picker, as tray applications do; the menu is on the other button.
+    connect(trayIcon, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger)
+                    togglePicker();
+            });
     trayIcon->show();
+    reportMissingTray();
+}
+
+// Without a tray the menu has nowhere to appear: its entries are also the desktop entry's
+// actions and these commands.
+void AppDelegate::reportMissingTray() {
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    Log::line(QStringLiteral("[Marblequill] No system tray is available: \"About Marblequill\" "
+                             "and \"Check for Updates...\" are run with \"marblequill --about\" "
+                             "and \"marblequill --check-for-updates\""));
+}
+
+// The panel is modal: opened on a turn of its own, so that whatever asked for it returns first.
+void AppDelegate::showAboutPanelSoon() {
+    QPointer<AppDelegate> self(this);
+    Dispatch::mainAsync([self] {
+        if (self)
+            self->showAboutPanel();
+    });
 }
 
 void AppDelegate::showAboutPanel() {
@@ -187,12 +213,12 @@ void AppDelegate::initializeUpdater() {
 }
 
 void AppDelegate::applyLaunchOptions() {
-    if (const std::optional<QString> target = options.targetApp()) {
-        Log::line(QStringLiteral("[Marblequill] Setting target app to: %1").arg(*target));
-        TypeManager::shared().setTargetApp(*target);
-    }
-    if (options.showPicker()) {
-        Log::line(QStringLiteral("[Marblequill] Showing picker due to --show-picker argument"));
+    setTargetApp(options);
+    // With no picker running yet, toggling it means showing it.
+    if (options.showPicker() || options.toggle()) {
+        Log::line(QStringLiteral("[Marblequill] Showing picker due to %1 argument")
+                      .arg(options.showPicker() ? QStringLiteral("--show-picker")
+                                                : QStringLiteral("--toggle")));
         TypeManager::shared().storeFrontmostApp();
         QPointer<AppDelegate> self(this);
         Dispatch::after(kShowPickerDelaySeconds, this, [self] {
@@ -200,6 +226,36 @@ void AppDelegate::applyLaunchOptions() {
                 self->showPicker();
         });
     }
+    if (options.about())
+        showAboutPanelSoon();
+    if (options.checkForUpdates())
+        UpdateManager::shared().checkForUpdates();
+}
+
+void AppDelegate::setTargetApp(const CommandLineOptions& given) {
+    if (const std::optional<QString> target = given.targetApp()) {
+        Log::line(QStringLiteral("[Marblequill] Setting target app to: %1").arg(*target));
+        TypeManager::shared().setTargetApp(*target);
+    }
+}
+
+void AppDelegate::applicationDidReceiveArguments(const CommandLineOptions& received) {
+    setTargetApp(received);
+    if (received.toggle())
+        togglePicker();
+    else if (received.showPicker() || !received.asksForAction())
+        showPickerFromOutside();
+    if (received.about())
+        showAboutPanelSoon();
+    if (received.checkForUpdates())
+        UpdateManager::shared().checkForUpdates();
+}
+
+void AppDelegate::showPickerFromOutside() {
+    if (!pickerWindow || pickerWindow->isVisible())
+        return;
+    TypeManager::shared().storeFrontmostApp();
+    showPicker();
 }
 
 void AppDelegate::togglePicker() {

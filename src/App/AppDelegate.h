@@ -33,6 +33,10 @@ public:
 
     void applicationDidFinishLaunching();
     void applicationWillTerminate();
+    // The arguments of a later start, handed over by it: show or toggle the picker, the About
+    // panel, an update check. A start that asks for nothing of these shows the picker, as a
+    // running application comes forward when it is started again.
+    void applicationDidReceiveArguments(const CommandLineOptions& received);
 
     void showPicker();
     void togglePicker();
@@ -53,7 +57,11 @@ private:
     void installLoadedManifest();
     void initializeUpdater();
     void applyLaunchOptions();
+    void reportMissingTray();
     void showAboutPanel();
+    void showAboutPanelSoon();
+    void showPickerFromOutside();
+    void setTargetApp(const CommandLineOptions& given);
 
     void resetPickerState();
     void handleEmojiSelected(const Notification& notification);

@@ -17,3 +17,19 @@ bool CommandLineOptions::showPicker() const {
 bool CommandLineOptions::disableEventTap() const {
     return arguments.contains(QStringLiteral("--disable-event-tap"));
 }
+
+bool CommandLineOptions::toggle() const {
+    return arguments.contains(QStringLiteral("--toggle"));
+}
+
+bool CommandLineOptions::about() const {
+    return arguments.contains(QStringLiteral("--about"));
+}
+
+bool CommandLineOptions::checkForUpdates() const {
+    return arguments.contains(QStringLiteral("--check-for-updates"));
+}
+
+bool CommandLineOptions::asksForAction() const {
+    return showPicker() || toggle() || about() || checkForUpdates();
+}

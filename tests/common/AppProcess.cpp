@@ -60,6 +60,19 @@ void AppProcess::stop() {
     }
 }
 
+void AppProcess::kill() {
+    process.kill();
+    process.waitForFinished(3000);
+}
+
+bool AppProcess::waitForExit(int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (isRunning() && !deadline.hasExpired())
+        QTest::qWait(10);
+    readOutput();
+    return !isRunning();
+}
+
 bool AppProcess::isRunning() const {
     return process.state() != QProcess::NotRunning;
 }

@@ -25,6 +25,10 @@ public:
 
     bool start(const QStringList& arguments = {});
     void stop();
+    // Ends it as a crash would (SIGKILL), leaving whatever it had open behind.
+    void kill();
+    // Waits until it has ended by itself.
+    bool waitForExit(int timeoutMs = 10000);
     bool isRunning() const;
     // How the process ended (a crash is QProcess::CrashExit), and its exit code.
     QProcess::ExitStatus exitStatus() const { return process.exitStatus(); }

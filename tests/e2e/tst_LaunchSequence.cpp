@@ -60,8 +60,14 @@ private slots:
                      .match(osLine)
                      .hasMatch(),
                  qPrintable(osLine));
+        // Openbox offers no tray: the menu's commands are named instead.
         verifyOrder(app.lines(),
-                    {QStringLiteral("[Marblequill] App launched"), osLine,
+                    {QStringLiteral("[Marblequill] App launched"),
+                     QStringLiteral("[Marblequill] No system tray is available: \"About "
+                                    "Marblequill\" and \"Check for Updates...\" are run with "
+                                    "\"marblequill --about\" and \"marblequill "
+                                    "--check-for-updates\""),
+                     osLine,
                      QStringLiteral("[Marblequill] Marblequill Update Feed updater initialized"),
                      QStringLiteral("[Marblequill] Manifest loaded successfully")});
         // The loaded catalogue is indexed for search in the background.

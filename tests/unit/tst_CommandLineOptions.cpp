@@ -43,6 +43,40 @@ private slots:
         QCOMPARE(options.showPicker(), showPicker);
         QCOMPARE(options.disableEventTap(), disableEventTap);
     }
+
+    void actionsAreTold_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("toggle");
+        QTest::addColumn<bool>("about");
+        QTest::addColumn<bool>("checkForUpdates");
+        QTest::addColumn<bool>("asksForAction");
+        QTest::newRow("none") << QStringList{} << false << false << false << false;
+        QTest::newRow("only settings") << QStringList{"--disable-event-tap", "--target-app", "x"}
+                                       << false << false << false << false;
+        QTest::newRow("show picker")
+            << QStringList{"--show-picker"} << false << false << false << true;
+        QTest::newRow("toggle") << QStringList{"--toggle"} << true << false << false << true;
+        QTest::newRow("about and updates")
+            << QStringList{"--check-for-updates", "--about"} << false << true << true << true;
+        QTest::newRow("as the target app's name")
+            << QStringList{"--target-app", "--toggle"} << true << false << false << true;
+        QTest::newRow("near misses")
+            << QStringList{"--Toggle", "--about=1", "-about", "--check-for-update"} << false
+            << false << false << false;
+    }
+
+    void actionsAreTold() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, toggle);
+        QFETCH(bool, about);
+        QFETCH(bool, checkForUpdates);
+        QFETCH(bool, asksForAction);
+        const CommandLineOptions options(arguments);
+        QCOMPARE(options.toggle(), toggle);
+        QCOMPARE(options.about(), about);
+        QCOMPARE(options.checkForUpdates(), checkForUpdates);
+        QCOMPARE(options.asksForAction(), asksForAction);
+    }
 };
 
 MQ_TEST_GUILESS_MAIN(TestCommandLineOptions)

@@ -1,0 +1,130 @@
+// One picker per session: later starts hand their arguments to the running picker and end,
+// over the session bus or, without one, a local socket. This is how a desktop shortcut bound to
+// "marblequill --toggle" works the picker.
+#include "support/PickerSession.h"
+
+#include "TestEnvironment.h"
+#include "x11/support/WindowProbe.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+struct LaterStart {
+    QStringList arguments;
+    bool panelShownAfter;
+};
+
+// A session bus of the test's own, where with-xvfb.sh points the session.
+class SessionBus {
+public:
+    ~SessionBus() {
+        daemon.kill();
+        daemon.waitForFinished(3000);
+    }
+
+    bool start() {
+        const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+        const QString socket = address.section(QStringLiteral("unix:path="), 1);
+        if (socket.isEmpty())
+            return false;
+        daemon.start(QStringLiteral("dbus-daemon"),
+                     {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                      QStringLiteral("--nopidfile"), QStringLiteral("--address=") + address});
+        return daemon.waitForStarted(5000) &&
+               QTest::qWaitFor([&] { return QFileInfo::exists(socket); }, 5000);
+    }
+
+private:
+    QProcess daemon;
+};
+
+} // namespace
+
+class TestSingleInstance : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<PickerSession> session;
+    std::unique_ptr<SessionBus> bus;
+
+    // Starts marblequill again as the same user; true when it handed `arguments` over and ended.
+    bool startAgain(const QStringList& arguments, const QString& route) {
+        const qsizetype since = session->printedSoFar();
+        AppProcess later;
+        later.useHome(session->app().home());
+        if (!later.start(arguments) || !later.waitForExit())
+            return false;
+        const QString described =
+            arguments.isEmpty() ? QStringLiteral("(no arguments)") : arguments.join(' ');
+        if (later.exitCode() != 0 ||
+            later.lines() != QStringList{QStringLiteral("[Marblequill] Marblequill is already "
+                                                        "running: handed it %1 over the %2")
+                                             .arg(described, route)}) {
+            qWarning().noquote() << "the later start printed:" << later.lines();
+            return false;
+        }
+        return session->waitForLineAfter(
+            since, QStringLiteral("[Marblequill] Another start handed over ") + described);
+    }
+
+private slots:
+    void init() { session = std::make_unique<PickerSession>(); }
+    void cleanup() {
+        session.reset();
+        bus.reset();
+    }
+
+    void laterStartsWorkTheRunningPicker_data() {
+        QTest::addColumn<QString>("route");
+        QTest::newRow("no bus") << "local socket";
+        QTest::newRow("bus") << "session bus";
+    }
+
+    void laterStartsWorkTheRunningPicker() {
+        QFETCH(QString, route);
+        if (route == QLatin1String("session bus")) {
+            bus = std::make_unique<SessionBus>();
+            QVERIFY(bus->start());
+        }
+        QVERIFY(session->launch());
+        QVERIFY(session->openTarget());
+        QVERIFY(WindowProbe::moveMouse(PickerSession::restingPointer));
+
+        const QList<LaterStart> steps{
+            {{"--toggle"}, true},      {{"--toggle"}, false}, {{"--show-picker"}, true},
+            {{"--show-picker"}, true}, {{"--toggle"}, false}, {{}, true},
+        };
+        for (const LaterStart& step : steps) {
+            QVERIFY2(startAgain(step.arguments, route), qPrintable(step.arguments.join(' ')));
+            if (step.panelShownAfter) {
+                QVERIFY(session->panel().waitUntilShown());
+                // Shown from outside, the panel still leaves the keyboard with the user's
+                // application, which receives the emoji.
+                QCOMPARE(WindowProbe::activeWindow(), session->targetWindow());
+            } else {
+                QVERIFY(session->panel().waitUntilHidden());
+            }
+        }
+        QVERIFY(session->app().isRunning());
+
+        // A crashed picker leaves its channel behind: the next start takes it over, and with no
+        // picker to toggle, shows its own.
+        session->app().kill();
+        QVERIFY(session->panel().waitUntilHidden());
+        AppProcess next;
+        next.useHome(session->app().home());
+        QVERIFY(next.start({QStringLiteral("--toggle")}));
+        QVERIFY(next.waitForLine(QStringLiteral("[Marblequill] App launched")));
+        QVERIFY(next.waitForLine(
+            QStringLiteral("[Marblequill] Showing picker due to --toggle argument")));
+        QVERIFY(session->panel().waitUntilShown());
+        QVERIFY(next.isRunning());
+    }
+};
+
+MQ_TEST_MAIN(TestSingleInstance)
+#include "tst_SingleInstance.moc"

@@ -1,0 +1,122 @@
+// The channel by which a later start reaches the running picker, over a local socket (the
+// route where the session has no bus; the bus route is tried end to end).
+#include "TestEnvironment.h"
+
+#include "Platform/Foundation/InstanceChannel.h"
+
+#include <QCoreApplication>
+#include <QLocalSocket>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+class TestInstanceChannel : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> runtime;
+
+    InstanceChannel::Address address() const {
+        return {.busService = QStringLiteral("com.marblequill.Test"),
+                .socketPath = runtime->filePath(QStringLiteral("marblequill-_7"))};
+    }
+
+private slots:
+    void initTestCase() {
+        // No bus answers there, whatever session the tests run in.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/marblequill-test-bus");
+    }
+
+    void init() {
+        runtime = std::make_unique<QTemporaryDir>();
+        QVERIFY(runtime->isValid());
+    }
+
+    void laterStartHandsItsArgumentsToTheFirst_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("none") << QStringList{};
+        QTest::newRow("toggle") << QStringList{"--toggle"};
+        QTest::newRow("spaces, quotes and emoji")
+            << QStringList{"--target-app", "my \"app\" 😀", "", "--about"};
+    }
+
+    void laterStartHandsItsArgumentsToTheFirst() {
+        QFETCH(QStringList, arguments);
+        InstanceChannel running(address());
+        QCOMPARE(running.claim(), InstanceChannel::Claim::claimed);
+        QSignalSpy received(&running, &InstanceChannel::argumentsReceived);
+
+        InstanceChannel later(address());
+        QCOMPARE(later.claim(), InstanceChannel::Claim::heldElsewhere);
+        QVERIFY2(later.send(arguments), qPrintable(later.errorString()));
+        QCOMPARE(later.routeName(), QStringLiteral("local socket"));
+        QVERIFY(received.wait(2000) || received.size() == 1);
+        QCOMPARE(received.size(), 1);
+        QCOMPARE(received.first().first().toStringList(), arguments);
+    }
+
+    // A crashed picker leaves its socket file and its lock file, which no process holds any
+    // more: the next start takes both over.
+    void socketOfAnInstanceThatIsGoneIsTakenOver() {
+        for (const QString& path : {address().socketPath, address().socketPath + ".lock"}) {
+            QFile leftOver(path);
+            QVERIFY(leftOver.open(QIODevice::WriteOnly));
+            leftOver.write("left over\n");
+        }
+
+        InstanceChannel next(address());
+        QCOMPARE(next.claim(), InstanceChannel::Claim::claimed);
+        QSignalSpy received(&next, &InstanceChannel::argumentsReceived);
+        InstanceChannel later(address());
+        QCOMPARE(later.claim(), InstanceChannel::Claim::heldElsewhere);
+        QVERIFY(later.send({QStringLiteral("--show-picker")}));
+        QTRY_COMPARE(received.size(), 1);
+    }
+
+    void nobodyAnsweringFailsInTime() {
+        InstanceChannel alone(address());
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!alone.send({QStringLiteral("--toggle")}, 300));
+        QVERIFY(clock.elapsed() < 2000);
+        QVERIFY(!alone.errorString().isEmpty());
+    }
+
+    void foreignBytesOnTheSocketReportNothing_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("not JSON") << QByteArray("--toggle\n");
+        QTest::newRow("an object") << QByteArray("{\"toggle\":true}\n");
+        QTest::newRow("endless line") << QByteArray(200 * 1024, 'x');
+    }
+
+    void foreignBytesOnTheSocketReportNothing() {
+        QFETCH(QByteArray, bytes);
+        InstanceChannel running(address());
+        QCOMPARE(running.claim(), InstanceChannel::Claim::claimed);
+        QSignalSpy received(&running, &InstanceChannel::argumentsReceived);
+        QLocalSocket socket;
+        socket.connectToServer(address().socketPath);
+        QVERIFY(socket.waitForConnected(1000));
+        socket.write(bytes);
+        QTRY_COMPARE(socket.state(), QLocalSocket::UnconnectedState);
+        QCOMPARE(received.size(), 0);
+
+        // And the channel still serves the next start.
+        InstanceChannel later(address());
+        QVERIFY(later.send({QStringLiteral("--about")}));
+        QTRY_COMPARE(received.size(), 1);
+    }
+
+    void folderThatCannotHoldTheSocketRunsWithoutChannel() {
+        QFile file(runtime->filePath(QStringLiteral("file")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        InstanceChannel channel({.busService = QStringLiteral("com.marblequill.Test"),
+                                 .socketPath = file.fileName() + QStringLiteral("/socket")});
+        QCOMPARE(channel.claim(), InstanceChannel::Claim::unavailable);
+        QVERIFY(!channel.errorString().isEmpty());
+    }
+};
+
+MQ_TEST_GUILESS_MAIN(TestInstanceChannel)
+#include "tst_InstanceChannel.moc"
