@@ -4,11 +4,7 @@
 
 #include <QPointer>
 
-#include <memory>
-
-namespace {
-
-struct Pending {
+struct ClipboardRestoration::Pending {
     QPointer<const QObject> context;
     std::function<void()> restore;
     bool read = false;
@@ -20,21 +16,23 @@ struct Pending {
     }
 };
 
-} // namespace
-
-void ClipboardRestoration::schedule(const QObject* context,
-                                    const std::function<void(std::function<void()>)>& whenRead,
-                                    std::function<void()> restore) {
-    auto pending = std::make_shared<Pending>(Pending{context, std::move(restore)});
-    whenRead([pending] {
+ClipboardRestoration::ClipboardRestoration(
+    const QObject* context, const std::function<void(std::function<void()>)>& whenRead,
+    std::function<void()> restore)
+    : pending(std::make_shared<Pending>(Pending{context, std::move(restore)})) {
+    whenRead([pending = pending] {
         pending->read = true;
         if (pending->delayOver)
             pending->finish();
     });
-    Dispatch::after(restoreDelay, context, [pending] {
+}
+
+void ClipboardRestoration::start() {
+    const QObject* context = pending->context;
+    Dispatch::after(restoreDelay, context, [pending = pending] {
         pending->delayOver = true;
         if (pending->read)
             pending->finish();
     });
-    Dispatch::after(giveUpDelay, context, [pending] { pending->finish(); });
+    Dispatch::after(giveUpDelay, context, [pending = pending] { pending->finish(); });
 }

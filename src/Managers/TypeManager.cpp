@@ -168,13 +168,13 @@ bool TypeManager::typeUsingClipboard(const QString& character, PasteMethod metho
     if (const std::optional<QString> current = pasteboard().string())
         Log::line(
             QStringLiteral("TypeManager: Verified clipboard now contains: '%1'").arg(*current));
+    ClipboardRestoration restoration(
+        this, [](std::function<void()> read) { pasteboard().notifyOnNextRead(std::move(read)); },
+        [this, saved] { restoreClipboard(saved); });
     Log::line(QStringLiteral("TypeManager: About to simulate paste..."));
     const bool pasted = simulatePaste(method);
     Log::line(QStringLiteral("TypeManager: simulatePaste returned %1").arg(boolText(pasted)));
-    // The event loop runs until then, so the target can fetch the emoji from us meanwhile.
-    ClipboardRestoration::schedule(
-        this, [](std::function<void()> read) { pasteboard().notifyOnNextRead(std::move(read)); },
-        [this, saved] { restoreClipboard(saved); });
+    restoration.start();
     return pasted;
 }
 

@@ -11,6 +11,7 @@
 #include "support/PngFixture.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QtTest>
 
@@ -141,6 +142,16 @@ private slots:
         QCOMPARE(read.value(), large);
         const X11SelectionReader::Read tooMuch = readElsewhere(large.byteSize() - 1);
         QCOMPARE(tooMuch.error().kind(), PasteboardReadError::Kind::TooLarge);
+    }
+
+    // As a paste into the picker's own search field reads it, through the toolkit, while the
+    // main thread waits for the answer.
+    void ourOwnToolkitReadsWhatWeOffer() {
+        QVERIFY(Pasteboard::general().setString(QStringLiteral("pasted into the field")));
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("pasted into the field"));
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
     }
 
     void readsOfOurDataAreReportedOnce_data() {

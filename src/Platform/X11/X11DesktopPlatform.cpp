@@ -13,5 +13,5 @@ std::unique_ptr<DesktopPlatform> X11DesktopPlatform::create(const QByteArray& di
     return std::make_unique<DesktopPlatform>(DesktopPlatform::Services{
         std::make_shared<X11Workspace>(connection), std::make_shared<X11Compositor>(connection),
         std::make_shared<X11WindowBackground>(connection),
-        std::make_shared<X11Pasteboard>(connection, displayName)});
+        std::make_shared<X11Pasteboard>(displayName)});
 }

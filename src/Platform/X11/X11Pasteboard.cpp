@@ -27,9 +27,9 @@ bool qtHoldsClipboard() {
 
 } // namespace
 
-X11Pasteboard::X11Pasteboard(std::shared_ptr<X11Connection> connection, QByteArray displayName)
+X11Pasteboard::X11Pasteboard(QByteArray displayName)
     : displayName(std::move(displayName))
-    , owner(std::make_unique<X11SelectionOwner>(std::move(connection))) {}
+    , owner(X11SelectionOwner::open(this->displayName)) {}
 
 template <typename T> T X11Pasteboard::whileServing(const std::function<T()>& read) const {
     if (!qtHoldsClipboard())
@@ -50,7 +50,9 @@ template <typename T> T X11Pasteboard::whileServing(const std::function<T()>& re
 }
 
 std::optional<QString> X11Pasteboard::string() const {
-    if (const std::optional<PasteboardContents>& held = owner->held()) {
+    if (!owner)
+        return std::nullopt;
+    if (const std::optional<PasteboardContents> held = owner->held()) {
         const PasteboardRepresentation* text = held->representation(kUtf8Text);
         return text ? std::optional(QString::fromUtf8(text->data)) : std::nullopt;
     }
@@ -60,7 +62,8 @@ std::optional<QString> X11Pasteboard::string() const {
 }
 
 void X11Pasteboard::clearContents() {
-    owner->clear();
+    if (owner)
+        owner->clear();
 }
 
 bool X11Pasteboard::writeItem(const QString& text, const QMap<QString, QByteArray>& extraTypes) {
@@ -80,7 +83,9 @@ bool X11Pasteboard::writeItem(const QString& text, const QMap<QString, QByteArra
 
 Result<PasteboardContents, PasteboardReadError> X11Pasteboard::contents(qsizetype byteLimit) {
     using Read = Result<PasteboardContents, PasteboardReadError>;
-    if (const std::optional<PasteboardContents>& held = owner->held()) {
+    if (!owner)
+        return Read::failure(PasteboardReadError(PasteboardReadError::Kind::NoAnswer));
+    if (const std::optional<PasteboardContents> held = owner->held()) {
         if (held->byteSize() > byteLimit)
             return Read::failure(PasteboardReadError(PasteboardReadError::Kind::TooLarge));
         return Read::success(*held);
@@ -90,6 +95,8 @@ Result<PasteboardContents, PasteboardReadError> X11Pasteboard::contents(qsizetyp
 }
 
 bool X11Pasteboard::setContents(const PasteboardContents& contents) {
+    if (!owner)
+        return false;
     if (contents.isEmpty()) {
         owner->clear();
         return true;
@@ -98,5 +105,6 @@ bool X11Pasteboard::setContents(const PasteboardContents& contents) {
 }
 
 void X11Pasteboard::notifyOnNextRead(std::function<void()> callback) {
-    owner->notifyOnNextRead(std::move(callback));
+    if (owner)
+        owner->notifyOnNextRead(std::move(callback));
 }

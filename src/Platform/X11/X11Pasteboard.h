@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Platform/Desktop/Pasteboard.h"
-#include "Platform/X11/X11Connection.h"
 #include "Platform/X11/X11SelectionOwner.h"
 
 #include <QByteArray>
@@ -10,10 +9,11 @@
 #include <memory>
 
 // The CLIPBOARD selection: written through our own selection owner, read as any other client
-// reads it, on a connection of the read's own.
+// reads it, on a connection of the read's own. Without an X server every write fails and
+// reads find nothing.
 class X11Pasteboard : public Pasteboard {
 public:
-    X11Pasteboard(std::shared_ptr<X11Connection> connection, QByteArray displayName);
+    explicit X11Pasteboard(QByteArray displayName);
 
     std::optional<QString> string() const override;
     void clearContents() override;

@@ -2,21 +2,30 @@
 
 #include "Platform/Desktop/PasteboardContents.h"
 #include "Platform/X11/X11Atoms.h"
-#include "Platform/X11/X11Connection.h"
-#include "Platform/X11/X11ServerTime.h"
 
+#include <QByteArray>
+
+#include <xcb/xcb.h>
+
+#include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
-// Holds the CLIPBOARD selection on the input services' connection and hands its contents to
-// every client that asks, exactly as they were given: each type with its bytes, its declared
-// type and unit width. Large data goes out in increments (INCR), MULTIPLE requests are taken
-// apart. Seeing the requests lets callers know when an application has read what we offer.
+// Holds the CLIPBOARD selection and hands its contents to every client that asks, exactly as
+// they were given: each type with its bytes, its declared type and unit width. Large data goes
+// out in increments (INCR), MULTIPLE requests are taken apart. It answers on a connection and
+// a thread of its own, so that requests are served while the main thread waits, even when the
+// request comes from this process's own toolkit (a paste into the search field). Seeing the
+// requests tells when an application has read what we offer.
 class X11SelectionOwner {
 public:
-    explicit X11SelectionOwner(std::shared_ptr<X11Connection> connection);
+    // Null when no X server answers under that name (empty: $DISPLAY).
+    static std::unique_ptr<X11SelectionOwner> open(const QByteArray& displayName);
     ~X11SelectionOwner();
     X11SelectionOwner(const X11SelectionOwner&) = delete;
     X11SelectionOwner& operator=(const X11SelectionOwner&) = delete;
@@ -26,8 +35,8 @@ public:
     // Leaves the selection without owner, whoever held it.
     void clear();
     // What we offer while we own the selection.
-    const std::optional<PasteboardContents>& held() const { return offered; }
-    // See Pasteboard::notifyOnNextRead.
+    std::optional<PasteboardContents> held() const;
+    // See Pasteboard::notifyOnNextRead; the callback runs on the main thread.
     void notifyOnNextRead(std::function<void()> callback);
 
 private:
@@ -42,34 +51,62 @@ private:
         // Which contents they belong to.
         quint64 generation;
     };
+    // Work the main thread hands to the serving thread, with the answer it waits for.
+    struct Command {
+        std::optional<PasteboardContents> contents;
+        bool done = false;
+        bool owned = false;
+    };
 
+    X11SelectionOwner(xcb_connection_t* connection, xcb_window_t root);
+    void run(Command& command);
+    void serve();
+    void carryOut(Command& command);
+    xcb_timestamp_t serverTime();
     void handle(const xcb_generic_event_t& event);
+    // What is offered now, taken from under the lock.
+    struct Offer {
+        PasteboardContents contents;
+        xcb_timestamp_t since;
+        quint64 generation;
+    };
     void answer(const xcb_selection_request_event_t& request);
     // Writes the answer for `target` into the requestor's property; false when refused.
-    bool convert(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t target);
-    bool convertMultiple(xcb_window_t requestor, xcb_atom_t property);
-    void send(const PasteboardRepresentation& representation, xcb_window_t requestor,
-              xcb_atom_t property);
+    bool convert(const Offer& offer, xcb_window_t requestor, xcb_atom_t property,
+                 xcb_atom_t target);
+    bool convertMultiple(const Offer& offer, xcb_window_t requestor, xcb_atom_t property);
+    void send(const PasteboardRepresentation& representation, quint64 ofGeneration,
+              xcb_window_t requestor, xcb_atom_t property);
     void continueTransfer(const xcb_property_notify_event_t& notify);
     void forgetTransfers(xcb_window_t requestor);
     void watch(xcb_window_t requestor, bool watched);
     void reportRead(quint64 ofGeneration);
+    // With the lock held.
+    void dropContents();
 
-    std::shared_ptr<X11Connection> connection;
-    X11Atoms atoms;
-    X11ServerTime serverTime;
+    // Only the serving thread uses the connection after start-up.
+    xcb_connection_t* connection;
     xcb_window_t window;
+    X11Atoms atoms;
     xcb_atom_t clipboard;
     xcb_atom_t targets;
     xcb_atom_t timestamp;
     xcb_atom_t multiple;
     xcb_atom_t atomPair;
     xcb_atom_t incremental;
-    X11Connection::EventHandlers::Token eventToken;
+    xcb_atom_t wake;
+    std::vector<Transfer> transfers;
+
+    // Shared by both threads.
+    mutable std::mutex mutex;
+    std::condition_variable answered;
+    std::deque<Command*> commands;
+    bool stopping = false;
     std::optional<PasteboardContents> offered;
     xcb_timestamp_t ownedSince = XCB_CURRENT_TIME;
     // Counts the contents we have offered; a read reports only for the latest.
     quint64 generation = 0;
     std::function<void()> onRead;
-    std::vector<Transfer> transfers;
+
+    std::thread server;
 };
