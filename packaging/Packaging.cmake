@@ -1,15 +1,39 @@
 # The installed layout and the Debian package (cpack -G DEB in the build folder).
 #   bin/marblequill, bin/marblequill-dataservice    (their own install rules)
 #   share/marblequill/secrets.txt, marblequill.svg  the resources folder the executable looks in
+#   share/marblequill/catalog/                      the default catalogue the package serves
+#   lib/systemd/system/marblequill-dataservice.service  serves it on the loopback interface
 #   share/applications/marblequill.desktop          the menu entry
 #   share/icons/hicolor/scalable/apps/marblequill.svg
 #   etc/xdg/autostart/marblequill.desktop           starts the picker at login (/etc for /usr)
 set(MQ_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
+set(MQ_SERVICE_PORT 47615 CACHE STRING "the loopback port of the packaged data service")
 
-install(FILES ${MQ_PACKAGING_DIR}/secrets.txt ${MQ_PACKAGING_DIR}/marblequill.svg
+# The installed picker asks the installed service.
+configure_file(${MQ_PACKAGING_DIR}/secrets.txt.in ${CMAKE_BINARY_DIR}/packaging/secrets.txt @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/secrets.txt ${MQ_PACKAGING_DIR}/marblequill.svg
         DESTINATION share/marblequill)
 install(FILES ${MQ_PACKAGING_DIR}/marblequill.desktop DESTINATION share/applications)
 install(FILES ${MQ_PACKAGING_DIR}/marblequill.svg DESTINATION share/icons/hicolor/scalable/apps)
+if(MQ_NODE)
+    install(DIRECTORY ${MQ_DEFAULT_CATALOG_DIR}/ DESTINATION share/marblequill/catalog)
+    # Where the catalogue's data and images come from, and their licences.
+    install(FILES ${MQ_PACKAGING_DIR}/copyright DESTINATION share/doc/marblequill)
+endif()
+
+# The unit names the installed files, so it is written when installing, for the prefix then in
+# force (/usr in the package).
+install(CODE "set(mq_unit_template \"${MQ_PACKAGING_DIR}/marblequill-dataservice.service.in\")
+    set(mq_unit_file \"${CMAKE_BINARY_DIR}/packaging/marblequill-dataservice.service\")
+    set(mq_service_port \"${MQ_SERVICE_PORT}\")")
+install(CODE [[
+    file(READ "${mq_unit_template}" mq_unit)
+    string(REPLACE "@PREFIX@" "${CMAKE_INSTALL_PREFIX}" mq_unit "${mq_unit}")
+    string(REPLACE "@PORT@" "${mq_service_port}" mq_unit "${mq_unit}")
+    file(WRITE "${mq_unit_file}" "${mq_unit}")
+    file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/lib/systemd/system" TYPE FILE
+         FILES "${mq_unit_file}")
+]])
 
 # Decided when installing, not when configuring: the same build installs into a test prefix
 # (<prefix>/etc/xdg/autostart) and into the package, whose prefix /usr keeps its
@@ -47,7 +71,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "emoji palette for X11 desktops")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Ctrl+Super+Space opens a small panel under the pointer: search an emoji by name\n\
 or keyword, pick a skin tone, and it is typed into the application you were using.\n\
-The catalogue comes from an emoji data service over HTTP and is cached on disk.")
+The catalogue comes from an emoji data service over HTTP and is cached on disk;\n\
+the package runs its own service with the default catalogue on the loopback interface.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -61,7 +86,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "fonts-noto-color-emoji, adwaita-icon-theme, libqt6svg6, ca-certificates")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
-# A user's choice to edit or remove the login entry survives upgrades.
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${MQ_PACKAGING_DIR}/conffiles)
+# A user's choice to edit or remove the login entry survives upgrades. The maintainer scripts
+# enable and start the data service on installation (deb-systemd-helper is essential).
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${MQ_PACKAGING_DIR}/conffiles ${MQ_PACKAGING_DIR}/postinst
+    ${MQ_PACKAGING_DIR}/prerm ${MQ_PACKAGING_DIR}/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

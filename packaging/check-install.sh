@@ -27,8 +27,15 @@ for file in share/marblequill/secrets.txt share/marblequill/marblequill.svg \
     etc/xdg/autostart/marblequill.desktop; do
     [ -f "$prefix/$file" ] || fail "$file is not installed"
 done
-grep -qx 'PRODUCTION_BASE_URL=https://emoji.marblequill.app' "$prefix/share/marblequill/secrets.txt" \
-    || fail "secrets.txt does not name the default data service"
+grep -qxE 'PRODUCTION_BASE_URL=http://127\.0\.0\.1:[0-9]+' "$prefix/share/marblequill/secrets.txt" \
+    || fail "secrets.txt does not name the packaged data service"
+[ -f "$prefix/share/marblequill/catalog/manifest.json" ] || fail "no default catalogue installed"
+unit="$prefix/lib/systemd/system/marblequill-dataservice.service"
+grep -qx "ExecStart=$prefix/bin/marblequill-dataservice --root $prefix/share/marblequill/catalog .*" \
+    "$unit" || fail "the service unit does not serve the installed catalogue"
+if command -v systemd-analyze >/dev/null; then
+    systemd-analyze verify "$unit" >"$work/verify.log" 2>&1 || fail "$(cat "$work/verify.log")"
+fi
 for entry in share/applications/marblequill.desktop etc/xdg/autostart/marblequill.desktop; do
     grep -qx 'Exec=marblequill' "$prefix/$entry" || fail "$entry does not start marblequill"
     if command -v desktop-file-validate >/dev/null; then

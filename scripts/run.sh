@@ -8,7 +8,14 @@ port="${MQ_DATA_PORT:-8765}"
 
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
-[ -f "$build/catalog/manifest.json" ] || "$root/tools/catalog/build.sh" "$build/catalog"
+# Rebuilt whenever the pinned npm packages or the builder change.
+catalog_pins="$(cat "$root/tools/catalog/package-lock.json" "$root/tools/catalog/build-catalog.mjs" |
+    sha256sum | cut -d' ' -f1)"
+if [ ! -f "$build/catalog/manifest.json" ] ||
+    [ "$(cat "$build/catalog.pins" 2>/dev/null)" != "$catalog_pins" ]; then
+    "$root/tools/catalog/build.sh" "$build/catalog"
+    printf '%s\n' "$catalog_pins" >"$build/catalog.pins"
+fi
 
 "$build/bin/marblequill-dataservice" --root "$build/catalog" --port "$port" \
     >"$build/dataservice.log" 2>&1 &

@@ -10,6 +10,7 @@
 #include "Managers/RecentEmojisManager.h"
 #include "Managers/TypeManager.h"
 #include "Managers/UpdateManager.h"
+#include "Managers/UserLanguage.h"
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -148,6 +149,10 @@ void AppDelegate::setupPickerWindow() {
     categoryTabBar = tabBar;
     pickerWindow->setSearchField(searchBar->internalSearchField());
     pickerWindow->setEmojiCollectionView(emojiGridViewController->internalCollectionView());
+    pickerWindow->setPendingSearchDelivery([searchBar = QPointer<SearchBarView>(searchBar)] {
+        if (searchBar)
+            searchBar->deliverPendingSearch();
+    });
 }
 
 void AppDelegate::setupHotkey() {
@@ -188,8 +193,17 @@ void AppDelegate::loadEmojiManifest() {
                 return;
             }
             Log::line(QStringLiteral("[Marblequill] Manifest loaded successfully"));
-            self->installLoadedManifest();
+            self->loadTranslationsThenInstall();
         });
+}
+
+// The grid, the tabs and the search come up once, already in the user's language.
+void AppDelegate::loadTranslationsThenInstall() {
+    QPointer<AppDelegate> self(this);
+    EmojiDataManager::shared().fetchLocale(UserLanguage::translationCandidates(), [self](bool) {
+        if (self)
+            self->installLoadedManifest();
+    });
 }
 
 void AppDelegate::installLoadedManifest() {
@@ -199,7 +213,7 @@ void AppDelegate::installLoadedManifest() {
     if (emojiGridViewController)
         emojiGridViewController->reloadData();
     if (categoryTabBar)
-        categoryTabBar->configure(manifest->categories);
+        categoryTabBar->configure(EmojiDataManager::shared().displayCategories());
     // Replacing the manager ends the previous one's pending work: it was its only owner.
     searchManager = std::make_unique<SearchManager>(*manifest, kSearchDebounceMs);
     if (searchBarView)

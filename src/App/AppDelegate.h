@@ -54,6 +54,7 @@ private:
     void setupHotkey();
     void setupNotificationObservers();
     void loadEmojiManifest();
+    void loadTranslationsThenInstall();
     void installLoadedManifest();
     void initializeUpdater();
     void applyLaunchOptions();

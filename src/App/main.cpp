@@ -1,4 +1,5 @@
 #include "App/AppDelegate.h"
+#include "App/SelfCheck.h"
 #include "Platform/Foundation/InstanceChannel.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/ProcessMemory.h"
@@ -48,12 +49,18 @@ std::optional<int> handOverToRunningInstance(InstanceChannel& channel,
 int main(int argc, char** argv) {
     ProcessMemory::limitArenas();
     PlatformSession::prepare();
+    const bool selfCheck = SelfCheck::isAskedFor(argc, argv);
+    if (selfCheck)
+        SelfCheck::prepare();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Marblequill"));
     QApplication::setOrganizationName(QStringLiteral("Marblequill"));
     QApplication::setApplicationVersion(QStringLiteral(MQ_VERSION));
     // The picker lives in the background: closing a window never ends it.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Answered by this process alone, never handed to a picker already running.
+    if (selfCheck)
+        return SelfCheck::run();
 
     const QStringList arguments = QApplication::arguments().mid(1);
     InstanceChannel channel(InstanceChannel::Address::forSession());

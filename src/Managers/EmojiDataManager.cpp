@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextBoundaryFinder>
@@ -29,6 +30,7 @@ constexpr auto cacheLifetime = std::chrono::seconds(86400);
 const QString defaultBaseURL = QStringLiteral("https://emoji.marblequill.app");
 const QString manifestFileName = QStringLiteral("manifest.json");
 const QString imagesFolderName = QStringLiteral("emojis");
+const QString localesFolderName = QStringLiteral("locales");
 
 fs::path fsPath(const QString& path) {
     return fs::path(QFile::encodeName(path).toStdString());
@@ -174,13 +176,21 @@ QUrl EmojiDataManager::appendingPathComponent(const QUrl& base, const QString& c
 }
 
 QUrl EmojiDataManager::manifestURL() const {
-    return appendingPathComponent(environment.baseURL, manifestFileName);
+    return manifestURL(environment.baseURL);
+}
+
+QUrl EmojiDataManager::manifestURL(const QUrl& baseURL) {
+    return appendingPathComponent(baseURL, manifestFileName);
 }
 
 std::optional<QString> EmojiDataManager::cachedManifestURL() const {
     if (!environment.cacheDirectory)
         return std::nullopt;
-    return *environment.cacheDirectory + QLatin1Char('/') + manifestFileName;
+    return cachedManifestURL(*environment.cacheDirectory);
+}
+
+QString EmojiDataManager::cachedManifestURL(const QString& cacheDirectory) {
+    return cacheDirectory + QLatin1Char('/') + manifestFileName;
 }
 
 std::optional<QString> EmojiDataManager::cachedImagesDirectory() const {
@@ -234,7 +244,10 @@ void EmojiDataManager::finishWithManifest(const Manifest& manifest,
 }
 
 bool EmojiDataManager::isCacheExpired() const {
-    const std::optional<QString> path = cachedManifestURL();
+    return isCachedFileExpired(cachedManifestURL());
+}
+
+bool EmojiDataManager::isCachedFileExpired(const std::optional<QString>& path) const {
     if (!path)
         return true;
     std::error_code error;
@@ -275,6 +288,115 @@ std::optional<QString> EmojiDataManager::saveManifestToCache(const Manifest& man
     if (!path)
         return std::nullopt;
     return writeAtomically(*path, manifest.encode());
+}
+
+bool EmojiDataManager::isValidLanguage(const QString& language) {
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("[a-z0-9]+(-[a-z0-9]+)*")));
+    return pattern.match(language).hasMatch();
+}
+
+std::optional<QUrl> EmojiDataManager::localeURL(const QString& language) const {
+    if (!isValidLanguage(language))
+        return std::nullopt;
+    return appendingPathComponent(appendingPathComponent(environment.baseURL, localesFolderName),
+                                  language + QStringLiteral(".json"));
+}
+
+std::optional<QString> EmojiDataManager::cachedLocalePath(const QString& language) const {
+    if (!environment.cacheDirectory || !isValidLanguage(language))
+        return std::nullopt;
+    return *environment.cacheDirectory + QLatin1Char('/') + localesFolderName + QLatin1Char('/') +
+           language + QStringLiteral(".json");
+}
+
+void EmojiDataManager::fetchLocale(const QStringList& languages, LocaleCompletion completion) {
+    if (languages.isEmpty()) {
+        finishLater<bool>(completion, false);
+        return;
+    }
+    const QString language = languages.first();
+    const QStringList others = languages.mid(1);
+    const std::optional<QUrl> url = localeURL(language);
+    if (!url) {
+        fetchLocale(others, completion);
+        return;
+    }
+    if (!isCachedFileExpired(cachedLocalePath(language))) {
+        if (const std::optional<LocaleCatalog> cached = loadLocaleFromCache(language)) {
+            finishWithLocale(*cached, completion);
+            return;
+        }
+    }
+    const HttpRequest request{*url, timeoutMs(), maxManifestBytes};
+    QPointer<EmojiDataManager> self(this);
+    HttpClient::shared().get(
+        request, this, [self, language, others, completion](const HttpResponse& response) {
+            if (!self)
+                return;
+            std::optional<ManifestError> failure = responseFailure<ManifestError>(response);
+            if (!failure) {
+                const Result<LocaleCatalog, QString> decoded = LocaleCatalog::decode(response.body);
+                if (decoded.isSuccess()) {
+                    self->storeLocale(language, response.body);
+                    self->finishWithLocale(decoded.value(), completion);
+                    return;
+                }
+                failure = ManifestError::parsingError(decoded.error());
+            }
+            if (const std::optional<LocaleCatalog> stale = self->loadLocaleFromCache(language)) {
+                Log::line(QStringLiteral("Network error, using cached names in %1: %2")
+                              .arg(language, failure->description()));
+                self->finishWithLocale(*stale, completion);
+                return;
+            }
+            Log::line(QStringLiteral("No names in %1: %2").arg(language, failure->description()));
+            self->fetchLocale(others, completion);
+        });
+}
+
+std::optional<LocaleCatalog> EmojiDataManager::loadLocaleFromCache(const QString& language) const {
+    const std::optional<QString> path = cachedLocalePath(language);
+    if (!path || !QFileInfo::exists(*path))
+        return std::nullopt;
+    QFile file(*path);
+    const Result<LocaleCatalog, QString> decoded =
+        file.open(QIODevice::ReadOnly)
+            ? LocaleCatalog::decode(file.readAll())
+            : Result<LocaleCatalog, QString>::failure(file.errorString());
+    if (!decoded.isSuccess()) {
+        Log::line(
+            QStringLiteral("Failed to load cached names in %1: %2").arg(language, decoded.error()));
+        return std::nullopt;
+    }
+    return decoded.value();
+}
+
+// The body as it came: it decoded, so the next launch decodes it the same way.
+void EmojiDataManager::storeLocale(const QString& language, const QByteArray& body) const {
+    const std::optional<QString> path = cachedLocalePath(language);
+    if (!path)
+        return;
+    createDirectoryIfNeeded(QFileInfo(*path).path(),
+                            QStringLiteral("Failed to create names directory: "));
+    if (const std::optional<QString> error = writeAtomically(*path, body))
+        Log::line(QStringLiteral("Warning: Failed to cache names in %1: %2").arg(language, *error));
+}
+
+void EmojiDataManager::finishWithLocale(const LocaleCatalog& locale,
+                                        const LocaleCompletion& completion) {
+    currentLocale = locale;
+    finishLater<bool>(completion, true);
+}
+
+QList<EmojiCategory> EmojiDataManager::displayCategories() const {
+    if (!currentManifest)
+        return {};
+    QList<EmojiCategory> categories = currentManifest->categories;
+    if (currentLocale)
+        for (EmojiCategory& category : categories)
+            category.name = currentLocale->categoryNames.value(category.id, category.name);
+    return categories;
 }
 
 void EmojiDataManager::performManifestFetch(FetchCompletion completion) {

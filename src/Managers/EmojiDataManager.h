@@ -5,6 +5,7 @@
 #include "ManifestError.h"
 
 #include "Models/Emoji.h"
+#include "Models/LocaleCatalog.h"
 #include "Models/Manifest.h"
 #include "Platform/Foundation/OSVersion.h"
 #include "Platform/Foundation/Result.h"
@@ -35,6 +36,8 @@ public:
     using ManifestCompletion = std::function<void(const std::optional<ManifestError>& error)>;
     // Called on the main thread with the cached image's file path.
     using ImageCompletion = std::function<void(const Result<QString, ImageDownloadError>& result)>;
+    // Called on the main thread once `locale` is settled, with whether one was found.
+    using LocaleCompletion = std::function<void(bool found)>;
 
     // A download that receives nothing for this long fails.
     static constexpr std::chrono::milliseconds defaultRequestTimeout = std::chrono::seconds(60);
@@ -68,9 +71,11 @@ public:
 
     QUrl baseURL() const { return environment.baseURL; }
     QUrl manifestURL() const;
+    static QUrl manifestURL(const QUrl& baseURL);
     std::optional<QString> cacheDirectory() const { return environment.cacheDirectory; }
     // The cached manifest file's path; absent without a disk cache.
     std::optional<QString> cachedManifestURL() const;
+    static QString cachedManifestURL(const QString& cacheDirectory);
     std::optional<QString> cachedImagesDirectory() const;
     OSVersion currentOSVersion() const { return osVersion; }
 
@@ -80,6 +85,18 @@ public:
     // Loads the catalogue: from a fresh cache unless `forceRefresh`, else from the network,
     // falling back to a stale cache when the download fails.
     void fetchManifest(bool forceRefresh, ManifestCompletion completion);
+
+    // Names and keywords in the first of `languages` ("de", "es-mx") that the service or the
+    // cache has, from <base>/locales/<language>.json, kept like the manifest: a cached copy at
+    // most 24 hours old is used without a request, an older one when the download fails.
+    void fetchLocale(const QStringList& languages, LocaleCompletion completion);
+    const std::optional<LocaleCatalog>& locale() const { return currentLocale; }
+    // The manifest's categories, named in the locale's language where it has a name.
+    QList<EmojiCategory> displayCategories() const;
+    // A language names a file and a URL only as lower-case letters, digits and inner "-".
+    static bool isValidLanguage(const QString& language);
+    std::optional<QUrl> localeURL(const QString& language) const;
+    std::optional<QString> cachedLocalePath(const QString& language) const;
 
     // True when the colour emoji font draws the emoji as one glyph per character, none missing.
     // Remembered per code point; safe on any thread.
@@ -112,6 +129,10 @@ private:
 
     void createCacheDirectoryIfNeeded() const;
     bool isCacheExpired() const;
+    bool isCachedFileExpired(const std::optional<QString>& path) const;
+    std::optional<LocaleCatalog> loadLocaleFromCache(const QString& language) const;
+    void storeLocale(const QString& language, const QByteArray& body) const;
+    void finishWithLocale(const LocaleCatalog& locale, const LocaleCompletion& completion);
     std::optional<Manifest> loadManifestFromCache() const;
     // The error's text when the manifest could not be written.
     std::optional<QString> saveManifestToCache(const Manifest& manifest) const;
@@ -126,6 +147,7 @@ private:
 
     Environment environment;
     std::optional<Manifest> currentManifest;
+    std::optional<LocaleCatalog> currentLocale;
     LoadingState state = LoadingState::idle();
     OSVersion osVersion;
     QHash<QString, bool> nativeSupportCache;

@@ -11,12 +11,15 @@
 
 namespace {
 
+// Most words differ from the query in their first character: testing it first saves a call to
+// the library's comparison for each of them.
 bool startsWith(CharacterSpan word, CharacterSpan prefix) {
-    return word.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), word.begin());
+    return word.size() >= prefix.size() && (prefix.empty() || word.front() == prefix.front()) &&
+           std::equal(prefix.begin(), prefix.end(), word.begin());
 }
 
 bool equals(CharacterSpan a, CharacterSpan b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    return a.size() == b.size() && startsWith(a, b);
 }
 
 } // namespace

@@ -6,7 +6,6 @@
 
 #include "Models/Emoji.h"
 
-#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -55,7 +54,7 @@ private:
         std::vector<size_t> words;
     };
 
-    void addWord(const QString& word, const Emoji& emoji, std::vector<size_t>& wordEnds);
+    void addWord(const QString& word, qsizetype position, std::vector<size_t>& wordEnds);
     void describeWords(const std::vector<size_t>& wordEnds);
 
     QList<Emoji> catalogue;
@@ -66,5 +65,5 @@ private:
     std::vector<qsizetype> wordOwners;   // per word, its emoji's position
     std::vector<size_t> firstWords;      // per emoji, its name's number; one more at the end
     std::vector<LengthGroup> byLength;   // indexed by length in characters
-    QHash<QString, qsizetype> positions; // code point to catalogue position
+    std::vector<qsizetype> positions;    // by the trie's code-point number
 };

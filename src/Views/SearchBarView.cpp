@@ -27,9 +27,9 @@ constexpr int fieldPoints = 14;
 const char* const fieldStyle = "QLineEdit { border: 1px solid palette(mid); border-radius: 8px;"
                                " padding: 0 4px; background: palette(base); }";
 
-QIcon firstThemeIcon(std::initializer_list<const char*> names) {
-    for (const char* name : names) {
-        const QIcon icon = QIcon::fromTheme(QLatin1String(name));
+QIcon firstThemeIcon(const QStringList& names) {
+    for (const QString& name : names) {
+        const QIcon icon = QIcon::fromTheme(name);
         if (!icon.isNull())
             return icon;
     }
@@ -63,7 +63,7 @@ void SearchBarView::setUpSearchField() {
     searchField_->setMinimumHeight(fieldMinimumHeight);
     searchField_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     searchField_->setClearButtonEnabled(true);
-    const QIcon magnifier = firstThemeIcon({"edit-find-symbolic", "edit-find", "system-search"});
+    const QIcon magnifier = firstThemeIcon(magnifierSymbols);
     if (!magnifier.isNull())
         searchField_->addAction(magnifier, QLineEdit::LeadingPosition);
     searchOnTextChange();
@@ -77,7 +77,7 @@ void SearchBarView::setUpMenuButton() {
     menuButton_->setAutoRaise(true);
     menuButton_->setFocusPolicy(Qt::NoFocus);
     menuButton_->setFixedSize(buttonSide, buttonSide);
-    const QIcon ellipsis = firstThemeIcon({"view-more-horizontal-symbolic", "view-more-symbolic"});
+    const QIcon ellipsis = firstThemeIcon(menuSymbols);
     if (ellipsis.isNull())
         menuButton_->setText(QStringLiteral("..."));
     else
@@ -91,6 +91,14 @@ void SearchBarView::connectTo(SearchManager& manager) {
         NotificationCenter::defaultCenter().post(searchResultsDidChangeNotification, bar.data(),
                                                  {{resultsKey, QVariant::fromValue(results)}});
     };
+    // Text typed before the catalogue arrived has not been searched yet.
+    if (!searchField_->text().isEmpty())
+        performSearch(searchField_->text());
+}
+
+void SearchBarView::deliverPendingSearch() {
+    if (searchManager_)
+        searchManager_->deliverPendingSearch();
 }
 
 // Only the search is kept out: blocking the field's signals would also keep its clear button

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class QLineEdit;
@@ -23,6 +24,13 @@ public:
         QStringLiteral("SearchBarView.searchCleared");
 
     static constexpr int barHeight = 36;
+    // The icon theme names of the field's magnifier and the menu button's ellipsis, the symbol
+    // first, then what stands in for it.
+    static inline const QStringList magnifierSymbols = {QStringLiteral("edit-find-symbolic"),
+                                                        QStringLiteral("edit-find"),
+                                                        QStringLiteral("system-search")};
+    static inline const QStringList menuSymbols = {QStringLiteral("view-more-horizontal-symbolic"),
+                                                   QStringLiteral("view-more-symbolic")};
 
     explicit SearchBarView(QWidget* parent = nullptr);
 
@@ -31,9 +39,12 @@ public:
     // else needs announcing.
     QLineEdit* internalSearchField() const { return searchField_; }
 
-    // Searches with `manager` from now on. The bar does not own it, and the results callback
-    // installed on it does not keep the bar alive.
+    // Searches with `manager` from now on, starting with what the field already holds. The bar
+    // does not own it, and the results callback installed on it does not keep the bar alive.
     void connectTo(SearchManager& manager);
+    // Announces the results of the field's text now if its search is still pending, so that
+    // whatever acts on them next sees the text as it stands.
+    void deliverPendingSearch();
     // Empties the field without announcing it: no search and no cleared notification follow,
     // and a pending search is dropped.
     void clear();

@@ -105,10 +105,12 @@ void TestDataService::initTestCase() {
     QVERIFY(sandbox.isValid());
     QVERIFY(writeFile(sandbox.filePath("secret.txt"), kSecretMarker));
     QVERIFY(QDir(sandbox.path()).mkpath("catalog/emojis"));
+    QVERIFY(QDir(sandbox.path()).mkpath("catalog/locales"));
     root = sandbox.filePath("catalog");
     const QString fixture = QStringLiteral(MQ_FIXTURES_DIR "/catalog-small");
     QVERIFY(QFile::copy(fixture + "/manifest.json", root + "/manifest.json"));
     QVERIFY(QFile::copy(fixture + kImagePath, root + kImagePath));
+    QVERIFY(QFile::copy(fixture + "/locales/de.json", root + "/locales/de.json"));
     addLink(sandbox.filePath("secret.txt"), "emojis/leak.png");
     addLink(sandbox.path(), "up");
     addLink(root + "/manifest.json", "alias.json");
@@ -200,6 +202,9 @@ void TestDataService::describesEachFileType_data() {
     QTest::newRow("manifest") << QByteArray("/manifest.json")
                               << QByteArray("application/json; charset=utf-8")
                               << QByteArray("no-cache");
+    QTest::newRow("translation") << QByteArray("/locales/de.json")
+                                 << QByteArray("application/json; charset=utf-8")
+                                 << QByteArray("no-cache");
 }
 
 void TestDataService::describesEachFileType() {

@@ -178,6 +178,9 @@ private slots:
     void cancelBeforeTheDelayDeliversNothing();
     void blankDebouncedQueryDeliversEmptyList();
     void destroyedManagerDeliversNothing();
+    void pendingSearchIsDeliveredAtOnceAndOnlyOnce();
+    void staleResultsNeverFollow_data();
+    void staleResultsNeverFollow();
     void searchesRacingTheIndexBuildSeeTheWholeIndex();
 
 private:
@@ -408,6 +411,48 @@ void TestSearchManager::destroyedManagerDeliversNothing() {
     QTest::qWait(4 * debounceMs);
     QVERIFY(deliveries.results.isEmpty());
     QVERIFY(!indexingReported);
+}
+
+void TestSearchManager::pendingSearchIsDeliveredAtOnceAndOnlyOnce() {
+    Deliveries deliveries;
+    manager->onSearchResults = deliveries.callback();
+    manager->deliverPendingSearch(); // nothing asked for yet
+    manager->searchDebounced(QStringLiteral("smile"));
+    manager->searchDebounced(QStringLiteral("pizzq"));
+    manager->deliverPendingSearch();
+    QCOMPARE(deliveries.results,
+             QList<QStringList>{codepoints(manager->search(QStringLiteral("pizzq")))});
+    manager->deliverPendingSearch();
+    QTest::qWait(4 * debounceMs);
+    QCOMPARE(deliveries.results.size(), 1);
+}
+
+// A search that has already run and posted its results, while the main thread was busy, is
+// overtaken by a later query delivered at once, or by a cancel.
+void TestSearchManager::staleResultsNeverFollow_data() {
+    QTest::addColumn<bool>("deliverLaterQuery");
+    QTest::newRow("later query delivered at once") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+void TestSearchManager::staleResultsNeverFollow() {
+    QFETCH(bool, deliverLaterQuery);
+    SearchManager immediate(rankingCatalogue(), 0);
+    Deliveries deliveries;
+    immediate.onSearchResults = deliveries.callback();
+    immediate.searchDebounced(QStringLiteral("smile"));
+    // The search queue runs it and posts its delivery; the main thread does not get to it yet.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    QList<QStringList> expected;
+    if (deliverLaterQuery) {
+        immediate.searchDebounced(QStringLiteral("pizzq"));
+        immediate.deliverPendingSearch();
+        expected.append(codepoints(immediate.search(QStringLiteral("pizzq"))));
+    } else {
+        immediate.cancelPendingSearch();
+    }
+    QTest::qWait(4 * debounceMs);
+    QCOMPARE(deliveries.results, expected);
 }
 
 void TestSearchManager::searchesRacingTheIndexBuildSeeTheWholeIndex() {

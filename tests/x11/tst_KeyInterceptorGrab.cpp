@@ -3,6 +3,7 @@
 #include "Platform/Input/ModifierFlag.h"
 #include "Platform/X11/X11InputPlatform.h"
 #include "common/TestEnvironment.h"
+#include "support/KeyboardLayout.h"
 #include "support/Xdotool.h"
 #include "support/XevWindow.h"
 #include "support/ZenityEntry.h"
@@ -23,6 +24,9 @@ private slots:
 
     void keysAreSwallowedAndReported_data();
     void keysAreSwallowedAndReported();
+    void lettersFollowTheActiveLayout_data();
+    void lettersFollowTheActiveLayout();
+    void keysGivenAKeysymMeanwhileStayOut();
     void hotkeyGoesOnToTheHotkeyTap();
     void shortcutPressedWhileALetterIsHeldStillPasses();
     void stopGivesKeysBackAndRestoresTheHotkey();
@@ -114,6 +118,52 @@ void KeyInterceptorGrabTest::keysAreSwallowedAndReported() {
     QVERIFY(flushKeys());
     QTRY_COMPARE(reports, expected);
     QVERIFY(receiver->presses(keysym).empty());
+}
+
+void KeyInterceptorGrabTest::lettersFollowTheActiveLayout_data() {
+    QTest::addColumn<QString>("layouts");
+    QTest::addColumn<int>("group");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("ru,us with russian active") << "ru,us" << 0 << QStringLiteral("руфке");
+    QTest::newRow("ru,us with us active") << "ru,us" << 1 << "heart";
+    QTest::newRow("us,ru with us active") << "us,ru" << 0 << "heart";
+    QTest::newRow("us,ru with russian active") << "us,ru" << 1 << QStringLiteral("руфке");
+}
+
+void KeyInterceptorGrabTest::lettersFollowTheActiveLayout() {
+    QFETCH(QString, layouts);
+    QFETCH(int, group);
+    QFETCH(QString, text);
+
+    KeyboardLayout layout;
+    QVERIFY(layout.set(layouts));
+    QVERIFY(layout.activate(group));
+    // The keys of h e a r t on a US keyboard, by key code.
+    QVERIFY(KeyboardLayout::strike({43, 26, 38, 27, 28}));
+    QVERIFY(flushKeys());
+    QStringList expected;
+    for (QChar letter : text)
+        expected << QStringLiteral("text ") + letter;
+    QTRY_COMPARE(reports, expected);
+    // Only the flushing Ctrl+F12 reaches the window (and the releases of the keys taken).
+    for (const XevWindow::Key& key : receiver->keys())
+        QVERIFY(!key.press || key.keysym == "F12" || key.keysym == "Control_L");
+}
+
+// xdotool types a character the layout lacks by giving an unused key code its keysym for the
+// stroke, as on-screen keyboards and remote-input tools do, and takes it back at once: such a
+// press stays out of the application. Its text reaches the field only if the keymap is read
+// before the keysym is taken back.
+void KeyInterceptorGrabTest::keysGivenAKeysymMeanwhileStayOut() {
+    QVERIFY(Xdotool::type(QStringLiteral("a\u00e9b")));
+    QVERIFY(flushKeys());
+    QTRY_VERIFY(reports.contains("text b"));
+    reports.removeAll(QStringLiteral("text \u00e9"));
+    QCOMPARE(reports, (QStringList{"text a", "text b"}));
+    for (const XevWindow::Key& key : receiver->keys())
+        QVERIFY2(!key.press || key.keysym == "F12" || key.keysym == "Control_L",
+                 qPrintable(key.keysym));
 }
 
 void KeyInterceptorGrabTest::hotkeyGoesOnToTheHotkeyTap() {

@@ -16,6 +16,8 @@ public:
     void set(const QString& key, const QVariant& value);
     void remove(const QString& key);
     bool synchronize();
+    // The settings file's path.
+    QString fileName() const { return settings->fileName(); }
 
     // Reads the file again, taking in changes that another process made meanwhile.
     void reload();

@@ -3,6 +3,7 @@
 #include "Platform/X11/X11DesktopPlatform.h"
 #include "Platform/X11/X11DisplayLossExit.h"
 #include "Platform/X11/X11InputPlatform.h"
+#include "Platform/X11/X11SessionCheck.h"
 
 void PlatformSession::prepare() {
     X11DisplayLossExit::install();
@@ -13,4 +14,13 @@ void PlatformSession::prepare() {
 void PlatformSession::install() {
     InputPlatform::install(X11InputPlatform::create());
     DesktopPlatform::install(X11DesktopPlatform::create());
+}
+
+bool PlatformSession::canReachDisplay() {
+    return X11SessionCheck::canReachDisplay();
+}
+
+std::vector<SelfCheckResult> PlatformSession::check(const EventTapScope& hotkey,
+                                                    const QString& hotkeyName) {
+    return X11SessionCheck::run(hotkey, hotkeyName);
 }

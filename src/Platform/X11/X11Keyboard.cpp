@@ -47,7 +47,17 @@ bool X11Keyboard::setUpExtension() {
             XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &xkbEventBase, nullptr))
         return false;
     deviceId = xkb_x11_get_core_keyboard_device_id(connection->handle());
-    return deviceId >= 0;
+    if (deviceId < 0)
+        return false;
+    // Presses taken by our grabs would otherwise carry the state without the layout group, so
+    // that a second layout's letters came out as the first layout's.
+    constexpr uint32_t flags = XCB_XKB_PER_CLIENT_FLAG_GRABS_USE_XKB_STATE |
+                               XCB_XKB_PER_CLIENT_FLAG_LOOKUP_STATE_WHEN_GRABBED;
+    connection->reply(xcb_xkb_per_client_flags_reply,
+                      xcb_xkb_per_client_flags(connection->handle(),
+                                               xcb_xkb_device_spec_t(deviceId), flags, flags, 0, 0,
+                                               0));
+    return true;
 }
 
 void X11Keyboard::selectNotifications() {
@@ -240,7 +250,7 @@ std::optional<xcb_keycode_t> X11Keyboard::keycodeFor(xkb_keysym_t keysym) const 
 std::vector<xcb_keycode_t> X11Keyboard::pressableKeycodes() const {
     std::vector<xcb_keycode_t> keycodes;
     for (xcb_keycode_t keycode : allKeycodes()) {
-        if (xkb_keymap_num_layouts_for_key(keymap.get(), keycode) > 0 && !isModifierKey(keycode))
+        if (!isModifierKey(keycode))
             keycodes.push_back(keycode);
     }
     return keycodes;

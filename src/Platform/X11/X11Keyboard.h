@@ -40,7 +40,8 @@ public:
 
     std::vector<xcb_keycode_t> keycodesFor(quint16 virtualKey) const;
     std::optional<xcb_keycode_t> keycodeFor(xkb_keysym_t keysym) const;
-    // Every key that is a press of its own: it has a keysym and is no modifier key.
+    // Every key that is a press of its own: every key code of the keyboard's range but the
+    // modifier keys, with a keysym now or not, since any client may give it one at any moment.
     std::vector<xcb_keycode_t> pressableKeycodes() const;
     bool isModifierKey(xcb_keycode_t keycode) const;
     const X11ModifierMap& modifiers() const { return modifierMap; }

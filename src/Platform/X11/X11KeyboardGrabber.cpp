@@ -90,7 +90,8 @@ void X11KeyboardGrabber::answer(EventTap::Result result) {
 }
 
 void X11KeyboardGrabber::regrab() {
-    // Key codes may have changed meaning: grab afresh.
-    grabs.releaseAll();
+    // Only the keys whose grabs the new keymap changes are grabbed afresh: programs that give a
+    // key code a keysym for one stroke (xdotool, on-screen keyboards) change the keymap around
+    // each stroke, and a press must never find its key ungrabbed meanwhile.
     watch(scopes);
 }

@@ -8,6 +8,7 @@
 #define explicit explicit_
 #include <xcb/xkb.h>
 #undef explicit
+#include <xcb/xtest.h>
 
 #include <cstdlib>
 #include <memory>
@@ -68,4 +69,17 @@ int KeyboardLayout::activeGroup() {
                                 nullptr),
         &std::free);
     return state ? state->lockedGroup : -1;
+}
+
+bool KeyboardLayout::strike(const std::vector<int>& keycodes) {
+    Connection connection;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection.handle)).data->root;
+    for (int keycode : keycodes) {
+        for (uint8_t type : {XCB_KEY_PRESS, XCB_KEY_RELEASE})
+            xcb_test_fake_input(connection.handle, type, uint8_t(keycode), XCB_CURRENT_TIME, root,
+                                0, 0, XCB_NONE);
+    }
+    std::free(xcb_get_input_focus_reply(connection.handle, xcb_get_input_focus(connection.handle),
+                                        nullptr));
+    return !xcb_connection_has_error(connection.handle);
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <vector>
+
 // The X server's keyboard layouts, set as a user sets them (setxkbmap), and the active one.
 // Destroying it sets the US layout again.
 class KeyboardLayout {
@@ -16,6 +18,9 @@ public:
     // Locks the layout group `group` (0 for the first layout) and waits until it is active.
     bool activate(int group);
     static int activeGroup();
+    // Presses and releases each key code in turn, in the active group, as a keyboard does
+    // (xdotool switches the group for the keys it sends).
+    static bool strike(const std::vector<int>& keycodes);
 
 private:
     static void settle();

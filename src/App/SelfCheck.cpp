@@ -1,0 +1,229 @@
+#include "SelfCheck.h"
+
+#include "App/DataServiceCheck.h"
+#include "App/HotkeyManager.h"
+#include "Managers/EmojiDataManager.h"
+#include "Platform/Desktop/EmojiFont.h"
+#include "Platform/Foundation/Log.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Session/PlatformSession.h"
+#include "Platform/UI/IconTheme.h"
+#include "Views/SearchBarView.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusError>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QSystemTrayIcon>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr std::chrono::milliseconds serviceTimeout = std::chrono::seconds(5);
+// The size the tabs draw their symbols at.
+constexpr int symbolSize = 18;
+
+const QString hotkeyName = QStringLiteral("Ctrl+Super+Space");
+
+SelfCheckResult emojiFont(const std::optional<Manifest>& manifest) {
+    const QString name = QStringLiteral("Colour emoji font");
+    const EmojiFont& font = EmojiFont::shared();
+    if (!font.isAvailable())
+        return {name, false, true,
+                QStringLiteral("fontconfig finds no colour font for emoji, so every emoji is "
+                               "downloaded as an image"),
+                QStringLiteral("sudo apt install fonts-noto-color-emoji")};
+    QString detail = QStringLiteral("%1 (%2)").arg(font.family(), font.fontFile().value_or(""));
+    if (manifest) {
+        const QList<Emoji> emojis = manifest->allEmojis();
+        const auto drawn = std::count_if(emojis.begin(), emojis.end(), [&](const Emoji& emoji) {
+            return EmojiDataManager::canRenderEmoji(emoji.character, font);
+        });
+        detail += QStringLiteral(" draws %1 of the catalogue's %2 emoji; the others are shown "
+                                 "as images")
+                      .arg(drawn)
+                      .arg(emojis.size());
+    } else {
+        detail += QStringLiteral("; no catalogue to count the emoji it draws");
+    }
+    return {name, true, true, detail, {}};
+}
+
+bool hasOpaquePixel(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 0)
+                return true;
+    return false;
+}
+
+// An SVG file of our own, drawn the way theme icons are.
+SelfCheckResult svgIconEngine() {
+    const QString name = QStringLiteral("SVG icon engine");
+    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/marblequill-check-XXXXXX.svg"));
+    const QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'>"
+                           "<rect width='16' height='16' fill='black'/></svg>";
+    const bool written = file.open() && file.write(svg) == svg.size() && file.flush();
+    const QPixmap drawn = written ? QIcon(file.fileName()).pixmap(symbolSize) : QPixmap();
+    if (!drawn.isNull() && hasOpaquePixel(drawn.toImage()))
+        return {name, true, true, QStringLiteral("Qt draws SVG icons"), {}};
+    return {name, false, true,
+            QStringLiteral("Qt cannot draw SVG icons, so the tabs show emoji instead of symbols "
+                           "and the menu button shows \"...\""),
+            QStringLiteral("sudo apt install libqt6svg6")};
+}
+
+// The symbols the search bar and the catalogue's tabs ask the icon theme for.
+QStringList symbolNames(const std::optional<Manifest>& manifest) {
+    QStringList names{SearchBarView::magnifierSymbols.first(), SearchBarView::menuSymbols.first()};
+    if (manifest) {
+        for (const EmojiCategory& category : manifest->categories)
+            if (category.sfSymbolFallback && !names.contains(*category.sfSymbolFallback))
+                names.append(*category.sfSymbolFallback);
+    }
+    return names;
+}
+
+SelfCheckResult iconSymbols(const std::optional<Manifest>& manifest) {
+    const QString name = QStringLiteral("Icon theme symbols");
+    const QStringList names = symbolNames(manifest);
+    QStringList missing;
+    for (const QString& symbol : names) {
+        if (QIcon::fromTheme(symbol).pixmap(symbolSize).isNull())
+            missing.append(symbol);
+    }
+    const QString theme = QIcon::themeName();
+    if (missing.isEmpty())
+        return {name,
+                true,
+                true,
+                QStringLiteral("%1 draws all %2 symbols").arg(theme).arg(names.size()),
+                {}};
+    return {name, false, true,
+            QStringLiteral("%1 draws %2 of %3 symbols; missing: %4")
+                .arg(theme)
+                .arg(names.size() - missing.size())
+                .arg(names.size())
+                .arg(missing.join(QStringLiteral(", "))),
+            QStringLiteral("sudo apt install adwaita-icon-theme libqt6svg6 (its symbols are SVG)")};
+}
+
+SelfCheckResult systemTray() {
+    const QString name = QStringLiteral("System tray");
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        return {name, true, false, QStringLiteral("the picker's menu lives on its tray icon"), {}};
+    return {name, false, false,
+            QStringLiteral("none on this display; About and \"Check for Updates...\" are the menu "
+                           "entry's actions, or \"marblequill --about\" and \"marblequill "
+                           "--check-for-updates\""),
+            QStringLiteral("run a panel with a notification area, or GNOME's AppIndicator "
+                           "extension")};
+}
+
+SelfCheckResult sessionBus() {
+    const QString name = QStringLiteral("Session bus");
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected())
+        return {name, true, false, QStringLiteral("connected as %1").arg(bus.baseService()), {}};
+    return {name, false, false,
+            QStringLiteral("none (%1); a second start finds the running picker through a local "
+                           "socket instead")
+                .arg(bus.lastError().message()),
+            QStringLiteral("sudo apt install dbus-user-session, or start the session with "
+                           "dbus-run-session")};
+}
+
+bool canWriteInto(const QString& folder) {
+    if (!QDir().mkpath(folder))
+        return false;
+    QTemporaryFile probe(folder + QStringLiteral("/.marblequill-check-XXXXXX"));
+    return probe.open() && probe.write("x", 1) == 1 && probe.flush();
+}
+
+SelfCheckResult writableFolder(const QString& name, const std::optional<QString>& folder,
+                               const QString& variable) {
+    const QString remedy =
+        QStringLiteral("make the folder writable for this user, or set %1 to a writable folder")
+            .arg(variable);
+    if (!folder)
+        return {name, false, true, QStringLiteral("no per-user folder: HOME is not set"), remedy};
+    if (canWriteInto(*folder))
+        return {name, true, true, QStringLiteral("%1 is writable").arg(*folder), {}};
+    return {name, false, true, QStringLiteral("%1 cannot be written").arg(*folder), remedy};
+}
+
+} // namespace
+
+bool SelfCheck::isAskedFor(int argc, char** argv) {
+    return std::any_of(argv + 1, argv + argc,
+                       [](const char* argument) { return std::strcmp(argument, "--check") == 0; });
+}
+
+void SelfCheck::prepare() {
+    if (!PlatformSession::canReachDisplay())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+int SelfCheck::run() {
+    Log::line(
+        QStringLiteral("Marblequill %1 self-check").arg(QCoreApplication::applicationVersion()));
+    const std::vector<SelfCheckResult> found = results();
+    for (const SelfCheckResult& result : found)
+        Log::line(line(result));
+    Log::line(verdict(found));
+    return exitCode(found);
+}
+
+std::vector<SelfCheckResult> SelfCheck::results() {
+    IconTheme::installFallback();
+    std::vector<SelfCheckResult> results =
+        PlatformSession::check(HotkeyManager::shortcut(), hotkeyName);
+    const DataServiceCheck::Outcome service =
+        DataServiceCheck::run(EmojiDataManager::productionBaseURL(),
+                              EmojiDataManager::defaultCacheDirectory(), serviceTimeout);
+    const QString settingsFolder = QFileInfo(UserDefaults::standard().fileName()).absolutePath();
+    results.insert(
+        results.end(),
+        {emojiFont(service.manifest), svgIconEngine(), iconSymbols(service.manifest), systemTray(),
+         sessionBus(), service.result,
+         writableFolder(QStringLiteral("Settings folder"), settingsFolder,
+                        QStringLiteral("XDG_CONFIG_HOME")),
+         writableFolder(QStringLiteral("Cache folder"), EmojiDataManager::defaultCacheDirectory(),
+                        QStringLiteral("XDG_DATA_HOME"))});
+    return results;
+}
+
+QString SelfCheck::line(const SelfCheckResult& result) {
+    const QString status = result.ok         ? QStringLiteral("[ ok ]")
+                           : result.required ? QStringLiteral("[FAIL]")
+                                             : QStringLiteral("[warn]");
+    QString text = QStringLiteral("%1 %2: %3").arg(status, result.name, result.detail);
+    if (!result.ok && !result.remedy.isEmpty())
+        text += QStringLiteral(". To fix: %1").arg(result.remedy);
+    return text;
+}
+
+QString SelfCheck::verdict(const std::vector<SelfCheckResult>& results) {
+    QStringList missing;
+    for (const SelfCheckResult& result : results)
+        if (!result.ok && result.required)
+            missing.append(result.name);
+    if (missing.isEmpty())
+        return QStringLiteral("Everything the picker needs is there.");
+    return QStringLiteral("Missing what the picker needs: %1.")
+        .arg(missing.join(QStringLiteral(", ")));
+}
+
+int SelfCheck::exitCode(const std::vector<SelfCheckResult>& results) {
+    return std::any_of(results.begin(), results.end(),
+                       [](const SelfCheckResult& result) { return !result.ok && result.required; })
+               ? 1
+               : 0;
+}

@@ -1,0 +1,199 @@
+#include "common/LogCapture.h"
+#include "common/ScriptedHttpServer.h"
+#include "common/TestEnvironment.h"
+
+#include "Managers/EmojiDataManager.h"
+#include "Managers/UserLanguage.h"
+#include "Models/LocaleCatalog.h"
+#include "Platform/Foundation/UserDefaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+#include <memory>
+
+using Clock = EmojiDataManager::Clock;
+
+namespace {
+
+const Clock::time_point fixedNow{std::chrono::milliseconds(1'700'000'000'000)};
+constexpr auto hours = [](int count) { return std::chrono::hours(count); };
+
+const QByteArray kGerman = R"({"categories": {"smileys-emotion": "Smileys & Emotionen"},
+    "emojis": {"2764-fe0f": {"name": "rotes Herz", "keywords": ["herz", "liebe"]}}})";
+const QByteArray kOlderGerman = R"({"categories": {},
+    "emojis": {"2764-fe0f": {"name": "Herz", "keywords": []}}})";
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestLocaleCatalog : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> root;
+    std::unique_ptr<ScriptedHttpServer> server;
+
+    QString cachedGerman() const { return root->filePath("Marblequill/locales/de.json"); }
+
+    std::unique_ptr<EmojiDataManager> makeManager(const QUrl& baseURL) {
+        EmojiDataManager::Environment environment{baseURL, root->filePath("Marblequill"),
+                                                  [] { return fixedNow; }};
+        return std::make_unique<EmojiDataManager>(std::move(environment));
+    }
+
+    void writeCachedGerman(const QByteArray& bytes, std::chrono::hours age) {
+        QVERIFY(QDir().mkpath(QFileInfo(cachedGerman()).path()));
+        QFile file(cachedGerman());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+        QVERIFY(file.flush());
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+            (fixedNow - age).time_since_epoch());
+        QVERIFY(file.setFileTime(QDateTime::fromMSecsSinceEpoch(ms.count()),
+                                 QFileDevice::FileModificationTime));
+    }
+
+    static bool fetch(EmojiDataManager& manager, const QStringList& languages) {
+        std::optional<bool> found;
+        manager.fetchLocale(languages, [&found](bool result) { found = result; });
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(found.has_value(), 10000); }();
+        return found.value_or(false);
+    }
+
+private slots:
+    void init() {
+        root = std::make_unique<QTemporaryDir>();
+        server = std::make_unique<ScriptedHttpServer>();
+        QVERIFY(server->listen());
+    }
+
+    void decodesNamesKeywordsAndCategories() {
+        const auto decoded = LocaleCatalog::decode(kGerman);
+        QVERIFY(decoded.isSuccess());
+        QCOMPARE(decoded.value().categoryNames.value("smileys-emotion"), "Smileys & Emotionen");
+        const LocaleCatalog::Entry heart = decoded.value().emojis.value("2764-fe0f");
+        QCOMPARE(heart.name, "rotes Herz");
+        QCOMPARE(heart.keywords, QStringList({"herz", "liebe"}));
+    }
+
+    void refusesAMalformedDocument_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::newRow("not JSON") << QByteArray("<html>");
+        QTest::newRow("an array") << QByteArray("[]");
+        QTest::newRow("no emojis") << QByteArray(R"({"categories": {}})");
+        QTest::newRow("keyword not a string") << QByteArray(
+            R"({"categories": {}, "emojis": {"1f600": {"name": "x", "keywords": [1]}}})");
+        QTest::newRow("category name not a string")
+            << QByteArray(R"({"categories": {"flags": 3}, "emojis": {}})");
+    }
+
+    void refusesAMalformedDocument() {
+        QFETCH(QByteArray, json);
+        QVERIFY(!LocaleCatalog::decode(json).isSuccess());
+    }
+
+    void candidatesFollowTheLocaleName_data() {
+        QTest::addColumn<QString>("localeName");
+        QTest::addColumn<QStringList>("candidates");
+        QTest::newRow("language and territory") << "de_DE.UTF-8" << QStringList{"de-de", "de"};
+        QTest::newRow("modifier") << "fr_FR@euro" << QStringList{"fr-fr", "fr"};
+        QTest::newRow("language only") << "ru" << QStringList{"ru"};
+        QTest::newRow("dash form") << "es-MX" << QStringList{"es-mx", "es"};
+        QTest::newRow("traditional Chinese")
+            << "zh_TW.UTF-8" << QStringList{"zh-hant", "zh-tw", "zh"};
+        QTest::newRow("English") << "en_GB.UTF-8" << QStringList{};
+        QTest::newRow("C locale") << "C.UTF-8" << QStringList{};
+        QTest::newRow("POSIX") << "POSIX" << QStringList{};
+        QTest::newRow("nothing") << "" << QStringList{};
+    }
+
+    void candidatesFollowTheLocaleName() {
+        QFETCH(QString, localeName);
+        QFETCH(QStringList, candidates);
+        QCOMPARE(UserLanguage::candidatesFor(localeName), candidates);
+    }
+
+    void theSettingOverridesTheEnvironment() {
+        qputenv("LC_ALL", "");
+        qputenv("LC_MESSAGES", "");
+        qputenv("LANG", "de_DE.UTF-8");
+        UserDefaults::standard().remove(UserLanguage::settingKey);
+        QCOMPARE(UserLanguage::translationCandidates(), QStringList({"de-de", "de"}));
+        qputenv("LC_ALL", "ru_RU.UTF-8");
+        QCOMPARE(UserLanguage::translationCandidates(), QStringList({"ru-ru", "ru"}));
+        UserDefaults::standard().set(UserLanguage::settingKey, QStringLiteral("fr"));
+        QCOMPARE(UserLanguage::translationCandidates(), QStringList({"fr"}));
+        UserDefaults::standard().set(UserLanguage::settingKey, QStringLiteral("en"));
+        QCOMPARE(UserLanguage::translationCandidates(), QStringList());
+        UserDefaults::standard().remove(UserLanguage::settingKey);
+    }
+
+    // The first language the service has wins; what arrives is cached for the next launch.
+    void downloadsTheFirstLanguageServedAndCachesIt() {
+        server->route("/locales/de.json", {200, kGerman});
+        const auto manager = makeManager(server->baseUrl());
+        QVERIFY(fetch(*manager, {"de-de", "de"}));
+        QCOMPARE(server->requestCount("/locales/de-de.json"), 1);
+        QCOMPARE(manager->locale()->emojis.value("2764-fe0f").name, "rotes Herz");
+        QCOMPARE(readFile(cachedGerman()), kGerman);
+    }
+
+    void cacheAgeDecidesLikeTheManifests_data() {
+        QTest::addColumn<int>("ageHours");
+        QTest::addColumn<bool>("serviceUp");
+        QTest::addColumn<QString>("expectedName");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("fresh: no request") << 1 << true << "Herz" << 0;
+        QTest::newRow("expired: downloaded") << 25 << true << "rotes Herz" << 1;
+        QTest::newRow("expired, service down: stale copy") << 25 << false << "Herz" << 0;
+    }
+
+    void cacheAgeDecidesLikeTheManifests() {
+        QFETCH(int, ageHours);
+        QFETCH(bool, serviceUp);
+        QFETCH(QString, expectedName);
+        QFETCH(int, requests);
+        writeCachedGerman(kOlderGerman, hours(ageHours));
+        server->route("/locales/de.json", {200, kGerman});
+        const LogCapture logged;
+        const auto manager =
+            makeManager(serviceUp ? server->baseUrl() : ScriptedHttpServer::unreachableURL());
+        QVERIFY(fetch(*manager, {"de"}));
+        QCOMPARE(manager->locale()->emojis.value("2764-fe0f").name, expectedName);
+        QCOMPARE(server->requestCount(), requests);
+        QCOMPARE(logged.countStartingWith("Network error, using cached names in de: "),
+                 serviceUp ? 0 : 1);
+    }
+
+    void nothingUsableLeavesTheManifestsNames_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("not served") << 404 << QByteArray("not found");
+        QTest::newRow("malformed") << 200 << QByteArray("{\"emojis\": 3}");
+    }
+
+    void nothingUsableLeavesTheManifestsNames() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        server->route("/locales/de.json", {status, body});
+        const auto manager = makeManager(server->baseUrl());
+        QVERIFY(!fetch(*manager, {"de"}));
+        QVERIFY(!manager->locale());
+        QVERIFY(!QFile::exists(cachedGerman()));
+    }
+
+    // A language comes from a settings file anyone may edit: it never leaves the folder.
+    void aLanguageThatIsNoNameIsNeverAsked() {
+        const auto manager = makeManager(server->baseUrl());
+        QVERIFY(!fetch(*manager, {"../../etc/passwd", "DE", "de/x", ""}));
+        QCOMPARE(server->requestCount(), 0);
+    }
+};
+
+MQ_TEST_GUILESS_MAIN(TestLocaleCatalog)
+#include "tst_LocaleCatalog.moc"
