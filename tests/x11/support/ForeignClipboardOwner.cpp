@@ -44,6 +44,10 @@ bool clearClipboard() {
 } // namespace
 
 ForeignClipboardOwner::~ForeignClipboardOwner() {
+    end();
+}
+
+void ForeignClipboardOwner::end() {
     if (ownsClipboard()) {
         process.kill();
         process.waitForFinished();
@@ -51,6 +55,8 @@ ForeignClipboardOwner::~ForeignClipboardOwner() {
 }
 
 bool ForeignClipboardOwner::take(const QString& type, const QByteArray& data) {
+    // A new copy replaces this owner's earlier one.
+    end();
     if (!clearClipboard())
         return false;
     process.start(QStringLiteral("xclip"),
@@ -68,6 +74,7 @@ bool ForeignClipboardOwner::takeAsQtApplication(const QString& text,
     QStringList arguments{text};
     for (auto it = extraTypes.begin(); it != extraTypes.end(); ++it)
         arguments << it.key() + '=' + QString::fromUtf8(it.value());
+    end();
     if (!clearClipboard())
         return false;
     process.start(QStringLiteral(MQ_BINARY_DIR "/bin/mq_clipboard_holder"), arguments);

@@ -39,6 +39,7 @@ public:
     static Offer offer();
 
 private:
+    void end();
     bool waitUntilOffered(const QByteArray& target);
 
     QProcess process;
