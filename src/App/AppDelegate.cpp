@@ -34,6 +34,8 @@ namespace {
 
 constexpr int kSearchDebounceMs = 50;
 constexpr double kShowPickerDelaySeconds = 0.5;
+// Long enough to read the hint on how to paste, which replaces typing where it is impossible.
+constexpr int kPasteHintMs = 2500;
 
 QIcon applicationIcon() {
     const QIcon themed = QIcon::fromTheme(QStringLiteral("face-smile"));
@@ -332,10 +334,33 @@ void AppDelegate::handleSkinToneSelected(SkinTone skinTone, const Emoji& emoji) 
 }
 
 void AppDelegate::typeIntoTarget(const QString& text, const Emoji& emoji) {
+    if (!TypeManager::shared().canTypeIntoOtherApplications()) {
+        copyForPastingByHand(text, emoji, TypeManager::shared().typingObstacle());
+        return;
+    }
     QPointer<AppDelegate> self(this);
     TypeManager::shared().typeCharacter(text, emoji, pickerWindow.get(), [self](bool) {
         if (self)
             self->resetPickerState();
+    });
+}
+
+// Copied while the panel still has the keyboard focus, which a Wayland clipboard asks for. The
+// panel stays until the hint has been read.
+void AppDelegate::copyForPastingByHand(const QString& text, const Emoji& emoji,
+                                       const QString& reason) {
+    Log::line(QStringLiteral("[Marblequill] Copied instead of typing: %1").arg(reason));
+    ClipboardManager::shared().copyToClipboard(text, emoji);
+    QWidget* container = pickerWindow ? pickerWindow->contentContainerView() : nullptr;
+    if (!container) {
+        dismissPickerAfterSelection();
+        return;
+    }
+    QPointer<AppDelegate> self(this);
+    auto* toast = new ToastView(QStringLiteral("Copied. Paste with Ctrl+V"), kPasteHintMs);
+    toast->showIn(container, std::nullopt, [self] {
+        if (self)
+            self->dismissPickerAfterSelection();
     });
 }
 

@@ -68,6 +68,7 @@ private:
     void handleEmojiSelected(const Notification& notification);
     void handleSkinToneSelected(SkinTone skinTone, const Emoji& emoji);
     void typeIntoTarget(const QString& text, const Emoji& emoji);
+    void copyForPastingByHand(const QString& text, const Emoji& emoji, const QString& reason);
     void showCopiedToast();
     void dismissPickerAfterSelection();
 

@@ -92,9 +92,9 @@ bool TypeManager::performTyping(const QString& character, const std::optional<Em
     else
         Log::line(QStringLiteral("TypeManager: WARNING - No target or previous frontmost app "
                                  "stored!"));
-    const PasteMethod method = pasteMethodFor(app);
-    const bool success = method == PasteMethod::KeyStrokes ? typeAsKeyStrokes(character)
-                                                           : typeUsingClipboard(character, method);
+    // Typed text leaves the clipboard alone and reaches terminals too.
+    const bool success =
+        textTyping().isAvailable() ? typeDirectly(character) : typeByPasteMethod(character, app);
     report(success, character, emoji);
     return success;
 }
@@ -140,6 +140,26 @@ void TypeManager::report(bool success, const QString& character,
         post(typingFailedNotification, *emoji,
              {{QStringLiteral("error"),
                QVariant::fromValue(TypeManagerError(TypeManagerError::Kind::EventPostingFailed))}});
+}
+
+bool TypeManager::canTypeIntoOtherApplications() const {
+    return textTyping().isAvailable() || accessibility().isTrusted();
+}
+
+QString TypeManager::typingObstacle() const {
+    return canTypeIntoOtherApplications() ? QString() : accessibility().obstacle();
+}
+
+bool TypeManager::typeDirectly(const QString& character) {
+    Log::line(QStringLiteral("TypeManager: typeDirectly called with '%1'").arg(character));
+    return textTyping().type(character);
+}
+
+bool TypeManager::typeByPasteMethod(const QString& character,
+                                    const std::optional<RunningApplication>& app) {
+    const PasteMethod method = pasteMethodFor(app);
+    return method == PasteMethod::KeyStrokes ? typeAsKeyStrokes(character)
+                                             : typeUsingClipboard(character, method);
 }
 
 bool TypeManager::typeUsingClipboard(const QString& character, PasteMethod method) {
@@ -262,4 +282,8 @@ SyntheticEvents& TypeManager::syntheticEvents() {
 
 Accessibility& TypeManager::accessibility() {
     return InputPlatform::current().accessibility();
+}
+
+TextTyping& TypeManager::textTyping() {
+    return InputPlatform::current().textTyping();
 }

@@ -16,6 +16,7 @@ class Accessibility;
 class DismissibleWindow;
 class Pasteboard;
 class SyntheticEvents;
+class TextTyping;
 class Workspace;
 
 // Types an emoji into the application the user was working in: hides the picker, brings that
@@ -46,6 +47,10 @@ public:
                        DismissibleWindow* hidingWindow = nullptr,
                        std::function<void(bool)> completion = {});
 
+    // False when neither a paste nor typed text can reach another application in this session;
+    // `typingObstacle` then says why.
+    bool canTypeIntoOtherApplications() const;
+    QString typingObstacle() const;
     // Prints what typing needs when this session cannot type into other applications, so
     // that the user learns it at launch rather than at the first choice.
     void warnIfTypingUnavailable();
@@ -62,6 +67,8 @@ private:
     bool performTyping(const QString& character, const std::optional<Emoji>& emoji);
     void activate(const RunningApplication& app, const QString& label);
     void report(bool success, const QString& character, const std::optional<Emoji>& emoji);
+    bool typeDirectly(const QString& character);
+    bool typeByPasteMethod(const QString& character, const std::optional<RunningApplication>& app);
     PasteMethod pasteMethodFor(const std::optional<RunningApplication>& app);
     bool typeUsingClipboard(const QString& character, PasteMethod method);
     void restoreClipboard(const PasteboardContents& saved);
@@ -79,6 +86,7 @@ private:
     static Pasteboard& pasteboard();
     static SyntheticEvents& syntheticEvents();
     static Accessibility& accessibility();
+    static TextTyping& textTyping();
 
     std::optional<RunningApplication> previousFrontmost;
     std::optional<RunningApplication> target;
