@@ -20,7 +20,7 @@ public:
 
     explicit DesktopPlatform(Services services);
     // Test implementations of every service: an empty workspace, no compositing, backgrounds
-    // only remembered, a pasteboard in memory.
+    // only remembered; the pasteboard is Qt's clipboard, which works on any Qt platform.
     static std::unique_ptr<DesktopPlatform> createForTesting();
 
     Workspace& workspace() { return *services.workspace; }
