@@ -27,6 +27,8 @@ private slots:
     void lettersFollowTheActiveLayout_data();
     void lettersFollowTheActiveLayout();
     void keysGivenAKeysymMeanwhileStayOut();
+    void deadKeysComposeWithTheNextKey_data();
+    void deadKeysComposeWithTheNextKey();
     void hotkeyGoesOnToTheHotkeyTap();
     void shortcutPressedWhileALetterIsHeldStillPasses();
     void stopGivesKeysBackAndRestoresTheHotkey();
@@ -164,6 +166,32 @@ void KeyInterceptorGrabTest::keysGivenAKeysymMeanwhileStayOut() {
     for (const XevWindow::Key& key : receiver->keys())
         QVERIFY2(!key.press || key.keysym == "F12" || key.keysym == "Control_L",
                  qPrintable(key.keysym));
+}
+
+void KeyInterceptorGrabTest::deadKeysComposeWithTheNextKey_data() {
+    QTest::addColumn<QString>("layouts");
+    QTest::addColumn<std::vector<int>>("keycodes");
+    QTest::addColumn<QStringList>("expected");
+
+    // Key codes: 49 left of 1, 21 left of Backspace, 34 right of P, 26 e, 38 a, 65 space.
+    QTest::newRow("de circumflex, e") << "de" << std::vector<int>{49, 26} << QStringList{"text ê"};
+    QTest::newRow("de acute, a") << "de" << std::vector<int>{21, 38} << QStringList{"text á"};
+    QTest::newRow("de circumflex, space")
+        << "de" << std::vector<int>{49, 65} << QStringList{"text ^"};
+    QTest::newRow("fr circumflex, e, then a")
+        << "fr" << std::vector<int>{34, 26, 38} << QStringList{"text ê", "text q"};
+}
+
+void KeyInterceptorGrabTest::deadKeysComposeWithTheNextKey() {
+    QFETCH(QString, layouts);
+    QFETCH(std::vector<int>, keycodes);
+    QFETCH(QStringList, expected);
+
+    KeyboardLayout layout;
+    QVERIFY(layout.set(layouts));
+    QVERIFY(KeyboardLayout::strike(keycodes));
+    QVERIFY(flushKeys());
+    QTRY_COMPARE(reports, expected);
 }
 
 void KeyInterceptorGrabTest::hotkeyGoesOnToTheHotkeyTap() {

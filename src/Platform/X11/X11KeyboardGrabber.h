@@ -2,6 +2,7 @@
 
 #include "Platform/Input/EventTap.h"
 #include "Platform/Input/EventTapBackend.h"
+#include "Platform/X11/X11Compose.h"
 #include "Platform/X11/X11Keyboard.h"
 #include "Platform/X11/X11PassiveGrabs.h"
 
@@ -31,12 +32,16 @@ private:
     std::map<xcb_keycode_t, KeyGrabRequest> requests() const;
     void handleEvent(const xcb_generic_event_t& event);
     void handlePress(const xcb_key_press_event_t& press);
+    bool watchesAllKeys() const;
+    // Text typed while every key is watched goes through dead keys and compose sequences.
+    void compose(InputEvent& event, const xcb_key_press_event_t& press);
     void answer(EventTap::Result result);
     void regrab();
 
     std::shared_ptr<X11Connection> connection;
     std::shared_ptr<X11Keyboard> keyboard;
     X11PassiveGrabs grabs;
+    X11Compose composer;
     EventTapChain* chain = nullptr;
     std::vector<EventTapScope> scopes;
     CallbackList<const InputEvent&> passed;
