@@ -3,6 +3,7 @@
 #include "Platform/Input/ModifierFlag.h"
 #include "Platform/X11/X11InputPlatform.h"
 #include "common/TestEnvironment.h"
+#include "support/KeyPressProbe.h"
 #include "support/KeyboardLayout.h"
 #include "support/Xdotool.h"
 #include "support/XevWindow.h"
@@ -10,6 +11,35 @@
 
 #include <QApplication>
 #include <QClipboard>
+
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Types `keycodes` 10 ms apart on a thread of its own while the main thread is blocked for
+// two seconds, and gives the key codes `probe` received before the main thread went on.
+std::vector<int> keysReceivedWhileBlocked(const KeyPressProbe& probe,
+                                          const std::vector<std::vector<int>>& chords) {
+    std::thread typist([&] {
+        for (const std::vector<int>& chord : chords) {
+            KeyboardLayout::chord(chord);
+            std::this_thread::sleep_for(10ms);
+        }
+    });
+    std::this_thread::sleep_for(2s);
+    const auto unblocked = std::chrono::steady_clock::now();
+    typist.join();
+    std::vector<int> received;
+    for (const KeyPressProbe::Press& press : probe.presses()) {
+        if (press.arrival < unblocked)
+            received.push_back(press.keycode);
+    }
+    return received;
+}
+
+} // namespace
 
 // Key interception on a real X server while the hot key is installed, typed with xdotool into
 // other clients' windows.
@@ -29,6 +59,8 @@ private slots:
     void keysGivenAKeysymMeanwhileStayOut();
     void deadKeysComposeWithTheNextKey_data();
     void deadKeysComposeWithTheNextKey();
+    void keysReachTheApplicationWhileTheMainThreadIsBlocked();
+    void hotkeyDoesNotFreezeTheKeyboardWhileTheMainThreadIsBlocked();
     void hotkeyGoesOnToTheHotkeyTap();
     void shortcutPressedWhileALetterIsHeldStillPasses();
     void stopGivesKeysBackAndRestoresTheHotkey();
@@ -192,6 +224,29 @@ void KeyInterceptorGrabTest::deadKeysComposeWithTheNextKey() {
     QVERIFY(KeyboardLayout::strike(keycodes));
     QVERIFY(flushKeys());
     QTRY_COMPARE(reports, expected);
+}
+
+void KeyInterceptorGrabTest::keysReachTheApplicationWhileTheMainThreadIsBlocked() {
+    KeyPressProbe probe;
+    QVERIFY(probe.isReady());
+    // a s d f g
+    QCOMPARE(keysReceivedWhileBlocked(probe, {{38}, {39}, {40}, {41}, {42}}),
+             (std::vector<int>{38, 39, 40, 41, 42}));
+    // The keys went to the application: the picker does not take them up afterwards.
+    QTest::qWait(300);
+    QVERIFY(reports.isEmpty());
+    QCOMPARE(probe.presses().size(), size_t(5));
+}
+
+void KeyInterceptorGrabTest::hotkeyDoesNotFreezeTheKeyboardWhileTheMainThreadIsBlocked() {
+    interceptor->stop();
+    KeyPressProbe probe;
+    QVERIFY(probe.isReady());
+    // Ctrl+Super+Space, then a
+    // The modifier keys always reach the application; the hot key's Space does not.
+    QCOMPARE(keysReceivedWhileBlocked(probe, {{37, 133, 65}, {38}}),
+             (std::vector<int>{37, 133, 38}));
+    QTRY_COMPARE(hotkeys, 1);
 }
 
 void KeyInterceptorGrabTest::hotkeyGoesOnToTheHotkeyTap() {

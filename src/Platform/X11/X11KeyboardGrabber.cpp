@@ -9,7 +9,8 @@ X11KeyboardGrabber::X11KeyboardGrabber(std::shared_ptr<X11Connection> connection
                                        std::shared_ptr<X11Keyboard> keyboard)
     : connection(connection)
     , keyboard(std::move(keyboard))
-    , grabs(connection) {
+    , grabs(connection)
+    , watchdog(connection) {
     eventSubscription =
         connection->events().add([this](const xcb_generic_event_t& event) { handleEvent(event); });
     lossSubscription = connection->losses().add([this] {
@@ -39,6 +40,7 @@ void X11KeyboardGrabber::watch(const std::vector<EventTapScope>& watched) {
         composer.reset();
     if (connection->isAlive())
         grabs.set(requests());
+    watchdog.setSynchronous(watchesAllKeys());
 }
 
 bool X11KeyboardGrabber::takes(xcb_keycode_t keycode, uint16_t state) const {
@@ -52,7 +54,8 @@ std::map<xcb_keycode_t, KeyGrabRequest> X11KeyboardGrabber::requests() const {
         const uint16_t shortcutModifiers = modifiers.state(ModifierFlag::Command).value_or(0) |
                                            modifiers.state(ModifierFlag::Control).value_or(0);
         for (xcb_keycode_t keycode : keyboard->pressableKeycodes())
-            requests[keycode] = KeyGrabRequest{true, modifiers.inUse(), shortcutModifiers, {}};
+            requests[keycode] =
+                KeyGrabRequest{true, modifiers.inUse(), shortcutModifiers, {}, true};
     }
     for (const EventTapScope& scope : scopes) {
         const std::optional<uint16_t> base = modifiers.state(scope.requiredFlags());
@@ -82,6 +85,10 @@ bool X11KeyboardGrabber::watchesAllKeys() const {
 
 void X11KeyboardGrabber::handlePress(const xcb_key_press_event_t& press) {
     InputEvent event = keyboard->keyDown(press.detail, press.state);
+    if (!watchdog.takeUp()) {
+        passed.call(event);
+        return;
+    }
     compose(event, press);
     const EventTap::Result result = chain ? chain->dispatch(event) : EventTap::Result::pass;
     answer(result);
