@@ -153,10 +153,13 @@ void printQueryTable(const SearchManager& manager, const QList<Emoji>& emojis) {
         allBaseline.insert(allBaseline.end(), samples.baseline.begin(), samples.baseline.end());
     }
     const double ourMedian = percentile(allOurs, 0.5);
+    const double ourP99 = percentile(allOurs, 0.99);
     const double baselineMedian = percentile(allBaseline, 0.5);
     const double speedUp = baselineMedian / ourMedian;
     std::printf("\nmix: p50 %.2f us, p99 %.2f us; baseline p50 %.2f us, p99 %.2f us\n", ourMedian,
-                percentile(allOurs, 0.99), baselineMedian, percentile(allBaseline, 0.99));
+                ourP99, baselineMedian, percentile(allBaseline, 0.99));
+    std::printf("mix p99 within the baseline's median: %s\n",
+                ourP99 <= baselineMedian ? "met" : "MISSED");
     std::printf("mix median speed-up %.1fx (target >= %.0fx: %s); every query's p99 within its "
                 "baseline median: %s\n",
                 speedUp, mixMedianTargetSpeedUp,

@@ -18,6 +18,25 @@ function(mq_folder_library name folder)
     mq_warnings(${name})
 endfunction()
 
+# mq_wayland_protocols(<target> <folder> <protocol names...>)
+# Generates the client header and glue code of each <folder>/<name>.xml with wayland-scanner
+# and builds them into <target>, whose users then include "<name>-client-protocol.h".
+function(mq_wayland_protocols target folder)
+    set(out ${CMAKE_CURRENT_BINARY_DIR}/wayland-protocols)
+    file(MAKE_DIRECTORY ${out})
+    foreach(name ${ARGN})
+        set(xml ${folder}/${name}.xml)
+        add_custom_command(OUTPUT ${out}/${name}-client-protocol.h
+            COMMAND ${MQ_WAYLAND_SCANNER} client-header ${xml} ${out}/${name}-client-protocol.h
+            DEPENDS ${xml} VERBATIM)
+        add_custom_command(OUTPUT ${out}/${name}-protocol.c
+            COMMAND ${MQ_WAYLAND_SCANNER} private-code ${xml} ${out}/${name}-protocol.c
+            DEPENDS ${xml} VERBATIM)
+        target_sources(${target} PRIVATE ${out}/${name}-client-protocol.h ${out}/${name}-protocol.c)
+    endforeach()
+    target_include_directories(${target} PUBLIC ${out})
+endfunction()
+
 # mq_add_tests(<folder> [ENV <VAR=value>...] [LABEL <label>] [WRAPPER <script>]
 #              [SUPPORT <folder>...])
 # Each <folder>/tst_*.cpp is one Qt Test executable and one CTest test, built with the helpers

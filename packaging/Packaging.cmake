@@ -80,11 +80,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # The libraries come from dpkg-shlibdeps. What the binaries only reach at run time is named
 # here: the colour emoji font (found through fontconfig), the icon theme of the tab and search
 # bar symbols with Qt's SVG icon engine (a plugin; Adwaita's symbols are SVG only), and the
-# certificates for the HTTPS default service; xdg-open opens the download page and the
-# Applications folder.
+# certificates for the HTTPS default service, and Qt's Wayland platform plugin, which opens the
+# panel on a Wayland session; xdg-open opens the download page and the Applications folder.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "fonts-noto-color-emoji, adwaita-icon-theme, libqt6svg6, ca-certificates")
+    "fonts-noto-color-emoji, adwaita-icon-theme, libqt6svg6, ca-certificates, qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 # A user's choice to edit or remove the login entry survives upgrades. The maintainer scripts
 # enable and start the data service on installation (deb-systemd-helper is essential).

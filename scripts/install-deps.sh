@@ -10,14 +10,18 @@ packages=(
     libxcb-icccm4-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev
     libfontconfig-dev libharfbuzz-dev libfreetype-dev
     libcpp-httplib-dev zlib1g-dev libbrotli-dev libssl-dev
+    libwayland-dev
     libbenchmark-dev
     # catalogue builder: the reference font's shaping (hb-shape) and SVG images (rsvg-convert)
     nodejs npm libharfbuzz-bin librsvg2-bin
     # run: the colour emoji font, the symbols of the tabs and the search bar (Adwaita's are
     # SVG only, so Qt needs its SVG icon engine to draw them)
-    fonts-noto-color-emoji fontconfig adwaita-icon-theme libqt6svg6
+    fonts-noto-color-emoji fontconfig adwaita-icon-theme qt6-wayland libqt6svg6
     # tests
     xvfb openbox xdotool xclip zenity x11-utils imagemagick
+    # Wayland tests: a headless wlroots compositor, a terminal to type into, screenshots and
+    # the clipboard read from outside
+    sway foot grim wl-clipboard
     # packaging checks: read-only squashfs mounts, cpack's .deb tools, desktop entry validation,
     # a fresh Debian root for the package
     squashfs-tools dpkg-dev file desktop-file-utils debootstrap

@@ -14,6 +14,9 @@
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Input/InputPlatform.h"
+#include "Platform/Input/ModifierFlag.h"
+#include "Platform/Input/VirtualKey.h"
 #include "Search/SearchManager.h"
 #include "Views/CategoryTabBar.h"
 #include "Views/EmojiGridViewController.h"
@@ -34,6 +37,8 @@ namespace {
 
 constexpr int kSearchDebounceMs = 50;
 constexpr double kShowPickerDelaySeconds = 0.5;
+// Long enough to read the hint on how to paste, which replaces typing where it is impossible.
+constexpr int kPasteHintMs = 2500;
 
 QIcon applicationIcon() {
     const QIcon themed = QIcon::fromTheme(QStringLiteral("face-smile"));
@@ -90,7 +95,10 @@ void AppDelegate::setupMainMenu() {
     mainMenu->addSeparator();
     QAction* quit =
         mainMenu->addAction(QStringLiteral("Quit Marblequill"), qApp, &QCoreApplication::quit);
+    // Shown in the menu; Qt fires no shortcut of a menu that is not open, so the key equivalent
+    // is a monitor of the keys the application receives.
     quit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+    installQuitKeyEquivalent();
 
     trayIcon = new QSystemTrayIcon(applicationIcon(), this);
     trayIcon->setToolTip(QStringLiteral("Marblequill"));
@@ -103,6 +111,21 @@ void AppDelegate::setupMainMenu() {
             });
     trayIcon->show();
     reportMissingTray();
+}
+
+// Ctrl+Q quits whenever a window of the picker has the keyboard: the panel after a click into
+// it, its menu, an alert. Keys the user types into other applications never come here.
+void AppDelegate::installQuitKeyEquivalent() {
+    InputPlatform::current().eventMonitor().addLocal(
+        InputEventMask::keyDown, [](const InputEvent& event) -> std::optional<InputEvent> {
+            constexpr quint64 shortcutModifiers = ModifierFlag::Shift | ModifierFlag::Control |
+                                                  ModifierFlag::Option | ModifierFlag::Command;
+            if (event.keyCode != VirtualKey::Q ||
+                (event.modifierFlags & shortcutModifiers) != ModifierFlag::Command)
+                return event;
+            QCoreApplication::quit();
+            return std::nullopt;
+        });
 }
 
 // Without a tray the menu has nowhere to appear: its entries are also the desktop entry's
@@ -149,6 +172,10 @@ void AppDelegate::setupPickerWindow() {
     categoryTabBar = tabBar;
     pickerWindow->setSearchField(searchBar->internalSearchField());
     pickerWindow->setEmojiCollectionView(emojiGridViewController->internalCollectionView());
+    pickerWindow->setPendingSearchDelivery([searchBar = QPointer<SearchBarView>(searchBar)] {
+        if (searchBar)
+            searchBar->deliverPendingSearch();
+    });
 }
 
 void AppDelegate::setupHotkey() {
@@ -211,7 +238,8 @@ void AppDelegate::installLoadedManifest() {
     if (categoryTabBar)
         categoryTabBar->configure(EmojiDataManager::shared().displayCategories());
     // Replacing the manager ends the previous one's pending work: it was its only owner.
-    searchManager = std::make_unique<SearchManager>(*manifest, kSearchDebounceMs);
+    searchManager = std::make_unique<SearchManager>(*manifest, EmojiDataManager::shared().locale(),
+                                                    kSearchDebounceMs);
     if (searchBarView)
         searchBarView->connectTo(*searchManager);
 }
@@ -328,10 +356,33 @@ void AppDelegate::handleSkinToneSelected(SkinTone skinTone, const Emoji& emoji) 
 }
 
 void AppDelegate::typeIntoTarget(const QString& text, const Emoji& emoji) {
+    if (!TypeManager::shared().canTypeIntoOtherApplications()) {
+        copyForPastingByHand(text, emoji, TypeManager::shared().typingObstacle());
+        return;
+    }
     QPointer<AppDelegate> self(this);
     TypeManager::shared().typeCharacter(text, emoji, pickerWindow.get(), [self](bool) {
         if (self)
             self->resetPickerState();
+    });
+}
+
+// Copied while the panel still has the keyboard focus, which a Wayland clipboard asks for. The
+// panel stays until the hint has been read.
+void AppDelegate::copyForPastingByHand(const QString& text, const Emoji& emoji,
+                                       const QString& reason) {
+    Log::line(QStringLiteral("[Marblequill] Copied instead of typing: %1").arg(reason));
+    ClipboardManager::shared().copyToClipboard(text, emoji);
+    QWidget* container = pickerWindow ? pickerWindow->contentContainerView() : nullptr;
+    if (!container) {
+        dismissPickerAfterSelection();
+        return;
+    }
+    QPointer<AppDelegate> self(this);
+    auto* toast = new ToastView(QStringLiteral("Copied. Paste with Ctrl+V"), kPasteHintMs);
+    toast->showIn(container, std::nullopt, [self] {
+        if (self)
+            self->dismissPickerAfterSelection();
     });
 }
 

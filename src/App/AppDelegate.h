@@ -58,6 +58,7 @@ private:
     void installLoadedManifest();
     void initializeUpdater();
     void applyLaunchOptions();
+    void installQuitKeyEquivalent();
     void reportMissingTray();
     void showAboutPanel();
     void showAboutPanelSoon();
@@ -68,6 +69,7 @@ private:
     void handleEmojiSelected(const Notification& notification);
     void handleSkinToneSelected(SkinTone skinTone, const Emoji& emoji);
     void typeIntoTarget(const QString& text, const Emoji& emoji);
+    void copyForPastingByHand(const QString& text, const Emoji& emoji, const QString& reason);
     void showCopiedToast();
     void dismissPickerAfterSelection();
 

@@ -12,6 +12,7 @@
 #include "Views/EmojiGridViewController.h"
 #include "Views/SkinTonePopoverController.h"
 
+#include <QApplication>
 #include <QBitmap>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -128,6 +129,8 @@ MarblequillWindow::~MarblequillWindow() {
 
 void MarblequillWindow::configureWindow() {
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // The panel rarely holds the focus; its tiles name their emoji on hover all the same.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     // Chosen before the native window exists, so that it gets a visual with an alpha channel.
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(panelSize);
@@ -277,8 +280,10 @@ void MarblequillWindow::handleGlobalMouseDown() {
 
 // Keys sent to the picker itself, which it receives only while it holds the keyboard focus. What
 // is not taken here gets Qt's own handling: typing into the field being edited, Delete, shortcuts.
+// Keys for another window of the application (an open menu, an alert) are that window's.
 std::optional<InputEvent> MarblequillWindow::handleLocalKeyDown(const InputEvent& event) {
-    if (!isVisible())
+    if (!isVisible() || QApplication::activePopupWidget() ||
+        QGuiApplication::focusWindow() != windowHandle())
         return event;
     if (event.keyCode == VirtualKey::Escape) {
         dismiss();
@@ -338,6 +343,12 @@ void MarblequillWindow::deleteBackward() {
 // Return, keypad Enter, the arrows and Tab; false for a key that is none of them, or when there is
 // no grid to act on.
 bool MarblequillWindow::performNavigationKey(quint16 keyCode, quint64 flags) {
+    const bool actsOnGrid = (isReturn(keyCode) || isArrow(keyCode)) && collectionViewLink;
+    if (!actsOnGrid && keyCode != VirtualKey::Tab)
+        return false;
+    // A key pressed within the search's debounce delay acts on the results of what was typed.
+    if (pendingSearchDelivery)
+        pendingSearchDelivery();
     if (isReturn(keyCode) && collectionViewLink) {
         handleEnterKey(*collectionViewLink, flags & ModifierFlag::Option);
         return true;

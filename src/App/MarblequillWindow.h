@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -77,6 +78,12 @@ public:
         collectionViewLink = collectionView;
     }
 
+    // Called before a key acts on the grid (Return, the arrows, Tab), so that the grid shows the
+    // results of the search field's text by then.
+    void setPendingSearchDelivery(std::function<void()> deliver) {
+        pendingSearchDelivery = std::move(deliver);
+    }
+
     // Moves the focus from the search field to the grid, selecting its first item if nothing is
     // selected, or from anywhere else back to the field. Both directions do the same: with two
     // places for the focus, either way toggles it.
@@ -127,6 +134,7 @@ private:
     std::optional<EventMonitor::Token> globalKeyMonitor;
     QPointer<QLineEdit> searchFieldLink;
     QPointer<CollectionView> collectionViewLink;
+    std::function<void()> pendingSearchDelivery;
     // The application that had the keyboard focus before the panel took it.
     std::optional<RunningApplication> focusReturnTarget;
     bool composited = false;

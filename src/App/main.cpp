@@ -48,7 +48,7 @@ std::optional<int> handOverToRunningInstance(InstanceChannel& channel,
 
 int main(int argc, char** argv) {
     ProcessMemory::limitArenas();
-    PlatformSession::prepare();
+    PlatformSession::prepare(argc, argv);
     const bool selfCheck = SelfCheck::isAskedFor(argc, argv);
     if (selfCheck)
         SelfCheck::prepare();

@@ -92,7 +92,9 @@ bool TypeManager::performTyping(const QString& character, const std::optional<Em
     else
         Log::line(QStringLiteral("TypeManager: WARNING - No target or previous frontmost app "
                                  "stored!"));
-    const bool success = typeUsingClipboard(character);
+    // Typed text leaves the clipboard alone and reaches terminals too.
+    const bool success =
+        textTyping().isAvailable() ? typeDirectly(character) : typeUsingClipboard(character);
     report(success, character, emoji);
     return success;
 }
@@ -123,6 +125,19 @@ void TypeManager::report(bool success, const QString& character,
         post(typingFailedNotification, *emoji,
              {{QStringLiteral("error"),
                QVariant::fromValue(TypeManagerError(TypeManagerError::Kind::EventPostingFailed))}});
+}
+
+bool TypeManager::canTypeIntoOtherApplications() const {
+    return textTyping().isAvailable() || accessibility().isTrusted();
+}
+
+QString TypeManager::typingObstacle() const {
+    return canTypeIntoOtherApplications() ? QString() : accessibility().obstacle();
+}
+
+bool TypeManager::typeDirectly(const QString& character) {
+    Log::line(QStringLiteral("TypeManager: typeDirectly called with '%1'").arg(character));
+    return textTyping().type(character);
 }
 
 bool TypeManager::typeUsingClipboard(const QString& character) {
@@ -216,4 +231,8 @@ SyntheticEvents& TypeManager::syntheticEvents() {
 
 Accessibility& TypeManager::accessibility() {
     return InputPlatform::current().accessibility();
+}
+
+TextTyping& TypeManager::textTyping() {
+    return InputPlatform::current().textTyping();
 }

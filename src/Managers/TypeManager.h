@@ -14,6 +14,7 @@ class Accessibility;
 class DismissibleWindow;
 class Pasteboard;
 class SyntheticEvents;
+class TextTyping;
 class Workspace;
 
 // Types an emoji into the application the user was working in: hides the picker, brings that
@@ -39,6 +40,10 @@ public:
                        DismissibleWindow* hidingWindow = nullptr,
                        std::function<void(bool)> completion = {});
 
+    // False when neither a paste nor typed text can reach another application in this session;
+    // `typingObstacle` then says why.
+    bool canTypeIntoOtherApplications() const;
+    QString typingObstacle() const;
     // Prints what typing needs when this session cannot type into other applications, so
     // that the user learns it at launch rather than at the first choice.
     void warnIfTypingUnavailable();
@@ -55,6 +60,7 @@ private:
     bool performTyping(const QString& character, const std::optional<Emoji>& emoji);
     void activate(const RunningApplication& app, const QString& label);
     void report(bool success, const QString& character, const std::optional<Emoji>& emoji);
+    bool typeDirectly(const QString& character);
     bool typeUsingClipboard(const QString& character);
     void restoreClipboard(const std::optional<QString>& saved);
     bool simulatePaste();
@@ -66,6 +72,7 @@ private:
     static Pasteboard& pasteboard();
     static SyntheticEvents& syntheticEvents();
     static Accessibility& accessibility();
+    static TextTyping& textTyping();
 
     std::optional<RunningApplication> previousFrontmost;
     std::optional<RunningApplication> target;

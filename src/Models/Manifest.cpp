@@ -3,6 +3,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
+#include <QStringList>
 
 namespace {
 
@@ -163,11 +165,30 @@ Emoji Manifest::makeEmoji(const QString& codepoint, const EmojiData& data) {
             data.category, data.skinTones, data.ios};
 }
 
+// The hash's own order changes from one process to the next; what the user sees must not.
 QList<Emoji> Manifest::allEmojis() const {
     QList<Emoji> result;
     result.reserve(emojisDict.size());
+    QSet<QString> listed;
+    listed.reserve(emojisDict.size());
+    for (const EmojiCategory& category : categories) {
+        for (const QString& codepoint : category.emojis) {
+            const auto entry = emojisDict.constFind(codepoint);
+            if (entry != emojisDict.constEnd() && !listed.contains(codepoint)) {
+                listed.insert(codepoint);
+                result.append(makeEmoji(entry.key(), entry.value()));
+            }
+        }
+    }
+    if (listed.size() == emojisDict.size())
+        return result;
+    QStringList unlisted;
     for (auto it = emojisDict.begin(); it != emojisDict.end(); ++it)
-        result.append(makeEmoji(it.key(), it.value()));
+        if (!listed.contains(it.key()))
+            unlisted.append(it.key());
+    unlisted.sort();
+    for (const QString& codepoint : std::as_const(unlisted))
+        result.append(makeEmoji(codepoint, emojisDict.value(codepoint)));
     return result;
 }
 

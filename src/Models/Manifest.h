@@ -25,6 +25,9 @@ struct Manifest {
     // Pretty-printed, optional keys omitted when absent.
     QByteArray encode() const;
 
+    // Every entry once, in catalogue order: the categories in their order, each listing its
+    // members in order (an entry listed again keeps its first place), then the entries no
+    // category lists, by code point.
     QList<Emoji> allEmojis() const;
     std::optional<Emoji> emoji(const QString& codepoint) const;
     QList<Emoji> emojis(const EmojiCategory& category) const;

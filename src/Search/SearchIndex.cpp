@@ -4,20 +4,40 @@
 
 #include <algorithm>
 
-SearchIndex::SearchIndex(QList<Emoji> emojis)
+namespace {
+
+const LocaleCatalog::Entry& translationOf(const LocaleCatalog* translation,
+                                          const QString& codepoint) {
+    static const LocaleCatalog::Entry none;
+    if (!translation)
+        return none;
+    const auto found = translation->emojis.constFind(codepoint);
+    return found == translation->emojis.constEnd() ? none : *found;
+}
+
+} // namespace
+
+SearchIndex::SearchIndex(QList<Emoji> emojis, const LocaleCatalog* translation)
     : catalogue(std::move(emojis))
     , alphabet(std::make_shared<CharacterCoder>())
     , trie(alphabet) {
     std::vector<size_t> wordEnds;
     firstWords.reserve(catalogue.size() + 1);
+    firstKeywords.reserve(catalogue.size());
     positions.reserve(catalogue.size());
     for (qsizetype position = 0; position < catalogue.size(); ++position) {
         const Emoji& emoji = catalogue.at(position);
-        positions.insert(emoji.codepoint, position);
+        const LocaleCatalog::Entry& own = translationOf(translation, emoji.codepoint);
         firstWords.push_back(wordEnds.size());
-        addWord(emoji.name, emoji, wordEnds);
+        addWord(emoji.name, position, wordEnds);
+        if (!own.name.isEmpty())
+            addWord(own.name, position, wordEnds);
+        firstKeywords.push_back(wordEnds.size());
         for (const QString& keyword : emoji.keywords)
-            addWord(keyword, emoji, wordEnds);
+            addWord(keyword, position, wordEnds);
+        for (const QString& keyword : own.keywords)
+            addWord(keyword, position, wordEnds);
+        manifestWords += 1 + emoji.keywords.size();
         wordOwners.resize(wordEnds.size(), position);
     }
     firstWords.push_back(wordEnds.size());
@@ -30,8 +50,9 @@ CharacterCodes SearchIndex::encodeQuery(const QString& normalizedQuery) const {
 
 QList<qsizetype> SearchIndex::prefixMatches(CharacterSpan prefix) const {
     QList<qsizetype> matches;
-    trie.search(prefix,
-                [&](const Emoji& emoji) { matches.append(positions.value(emoji.codepoint)); });
+    trie.search(prefix, [&](const Emoji&, int codepointNumber) {
+        matches.append(positions[codepointNumber]);
+    });
     return matches;
 }
 
@@ -52,10 +73,13 @@ std::vector<size_t> SearchIndex::wordsNear(const SearchWord& query, int threshol
     return near;
 }
 
-void SearchIndex::addWord(const QString& word, const Emoji& emoji, std::vector<size_t>& wordEnds) {
+void SearchIndex::addWord(const QString& word, qsizetype position, std::vector<size_t>& wordEnds) {
     const size_t start = characters.size();
     alphabet->encode(SearchText::fold(word), characters);
-    trie.insert(CharacterSpan(characters).subspan(start), emoji);
+    const int number =
+        trie.insert(CharacterSpan(characters).subspan(start), catalogue.at(position));
+    if (number >= 0 && static_cast<size_t>(number) == positions.size())
+        positions.push_back(position);
     wordEnds.push_back(characters.size());
 }
 

@@ -9,8 +9,13 @@
 #include <chrono>
 
 SearchManager::SearchManager(const Manifest& manifest, int debounceDelayMs, QObject* parent)
+    : SearchManager(manifest, std::nullopt, debounceDelayMs, parent) {}
+
+SearchManager::SearchManager(const Manifest& manifest,
+                             const std::optional<LocaleCatalog>& translation, int debounceDelayMs,
+                             QObject* parent)
     : QObject(parent)
-    , engine(std::make_shared<SearchEngine>(manifest))
+    , engine(std::make_shared<SearchEngine>(manifest, translation))
     , debounceDelayMs(debounceDelayMs)
     , searchQueue(DispatchQueue::serial(QStringLiteral("com.marblequill.search"))) {
     buildIndexInBackground();
@@ -23,25 +28,43 @@ SearchManager::~SearchManager() {
 void SearchManager::searchDebounced(const QString& query) {
     if (pendingSearchWorkItem)
         pendingSearchWorkItem->cancel();
+    const quint64 request = ++latestRequest;
+    pendingQuery = query;
     std::weak_ptr<SearchEngine> weakEngine = engine;
     QPointer<SearchManager> self(this);
-    pendingSearchWorkItem = DispatchWorkItem::make([weakEngine, self, query] {
+    pendingSearchWorkItem = DispatchWorkItem::make([weakEngine, self, query, request] {
         const std::shared_ptr<SearchEngine> strongEngine = weakEngine.lock();
         if (!strongEngine)
             return;
         QList<Emoji> results = strongEngine->search(query);
-        Dispatch::mainAsync([self, results = std::move(results)] {
-            if (self && self->onSearchResults)
-                self->onSearchResults(results);
+        Dispatch::mainAsync([self, request, results = std::move(results)] {
+            if (self)
+                self->deliver(request, results);
         });
     });
     searchQueue.asyncAfter(std::chrono::milliseconds(debounceDelayMs), pendingSearchWorkItem);
+}
+
+void SearchManager::deliverPendingSearch() {
+    if (!pendingSearchWorkItem || latestRequest <= deliveredThrough)
+        return;
+    pendingSearchWorkItem->cancel();
+    deliver(latestRequest, engine->search(pendingQuery));
 }
 
 void SearchManager::cancelPendingSearch() {
     if (pendingSearchWorkItem)
         pendingSearchWorkItem->cancel();
     pendingSearchWorkItem.reset();
+    deliveredThrough = latestRequest;
+}
+
+void SearchManager::deliver(quint64 request, const QList<Emoji>& results) {
+    if (request <= deliveredThrough)
+        return;
+    deliveredThrough = request;
+    if (onSearchResults)
+        onSearchResults(results);
 }
 
 QList<Emoji> SearchManager::search(const QString& query) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Models/Emoji.h"
+#include "Models/LocaleCatalog.h"
 #include "Models/Manifest.h"
 
 #include "Platform/Foundation/DispatchQueue.h"
@@ -12,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class SearchEngine;
 
@@ -23,11 +25,19 @@ class SearchManager : public QObject {
 
 public:
     SearchManager(const Manifest& manifest, int debounceDelayMs, QObject* parent = nullptr);
+    // Also finds each emoji by its name and keywords in the translation's language.
+    SearchManager(const Manifest& manifest, const std::optional<LocaleCatalog>& translation,
+                  int debounceDelayMs, QObject* parent = nullptr);
     ~SearchManager() override;
 
     // Runs the query after the debounce delay unless another query or a cancel comes first; the
     // results, empty ones included, go to onSearchResults.
     void searchDebounced(const QString& query);
+    // Runs the scheduled search now, on the main thread, and delivers its results before
+    // returning, unless they have been delivered already. Nothing delivers them again later, nor
+    // the results of an earlier query still running.
+    void deliverPendingSearch();
+    // Nothing scheduled or still running before this delivers anything afterwards.
     void cancelPendingSearch();
     // The same search, now, on the calling thread. Before the background build has finished it
     // waits for it (or builds the index itself if that build has not started yet).
@@ -41,11 +51,17 @@ public:
 
 private:
     void buildIndexInBackground();
+    void deliver(quint64 request, const QList<Emoji>& results);
 
     // Shared with the queued work, which holds it weakly: once the manager is gone, work that has
     // not started finds nothing to do.
     std::shared_ptr<SearchEngine> engine;
     std::shared_ptr<DispatchWorkItem> pendingSearchWorkItem;
+    QString pendingQuery;
+    // Debounced searches are numbered as they are asked for; results of a request numbered no
+    // higher than deliveredThrough are stale and dropped. Main thread only.
+    quint64 latestRequest = 0;
+    quint64 deliveredThrough = 0;
     int debounceDelayMs;
     DispatchQueue& searchQueue;
 };

@@ -2,6 +2,33 @@
 
 #include "SearchText.h"
 
+#include <QChar>
+
+#include <algorithm>
+
+namespace {
+
+// Clusters of several code points are letters with marks (or emoji): part of a word either way.
+bool isWordCharacter(char32_t code) {
+    return code > QChar::LastValidCodePoint || QChar::isLetterOrNumber(code);
+}
+
+// True when `word` occurs in `name` with no letter or digit right before or after it.
+bool holdsAsWholeWord(CharacterSpan name, CharacterSpan word) {
+    if (word.empty() || word.size() > name.size())
+        return false;
+    for (size_t start = 0; start + word.size() <= name.size(); ++start) {
+        const size_t end = start + word.size();
+        if (name[start] == word.front() && (start == 0 || !isWordCharacter(name[start - 1])) &&
+            (end == name.size() || !isWordCharacter(name[end])) &&
+            std::equal(word.begin(), word.end(), name.begin() + static_cast<std::ptrdiff_t>(start)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 Trie::Trie(std::shared_ptr<CharacterCoder> alphabet)
     : alphabet(std::move(alphabet)) {
     nodes.emplace_back();
@@ -16,13 +43,13 @@ void Trie::insert(const QString& word, const Emoji& emoji) {
 QList<Emoji> Trie::search(const QString& prefix) const {
     QList<Emoji> emojis;
     search(alphabet->lookup(SearchText::fold(prefix)),
-           [&emojis](const Emoji& emoji) { emojis.append(emoji); });
+           [&emojis](const Emoji& emoji, int) { emojis.append(emoji); });
     return emojis;
 }
 
-void Trie::insert(CharacterSpan word, const Emoji& emoji) {
+int Trie::insert(CharacterSpan word, const Emoji& emoji) {
     if (word.empty())
-        return;
+        return -1;
     std::vector<TrieNode*> path;
     path.reserve(word.size());
     TrieNode* node = &nodes.front();
@@ -32,16 +59,17 @@ void Trie::insert(CharacterSpan word, const Emoji& emoji) {
     }
     const int codepoint = codepointNumber(emoji.codepoint);
     if (node->holds(codepoint))
-        return;
+        return codepoint;
     const TrieNode::Member member{codepoint, recordNumber(codepoint, emoji)};
     node->endWord(member);
     for (TrieNode* passed : path)
         passed->addPassingEmoji(member);
+    return codepoint;
 }
 
 void Trie::search(CharacterSpan prefix, const Visitor& visit) const {
     if (const TrieNode* node = findNode(prefix))
-        collectEmojis(*node, visit);
+        collectEmojis(*node, prefix, visit);
 }
 
 // The empty prefix has no node: the root stands for the empty word, which is never indexed.
@@ -54,14 +82,33 @@ const TrieNode* Trie::findNode(CharacterSpan prefix) const {
     return node;
 }
 
-void Trie::collectEmojis(const TrieNode& node, const Visitor& visit) const {
+// One sort key per emoji: whole word first, then the name's length, then the code point's
+// number, which follows the first insertions.
+void Trie::collectEmojis(const TrieNode& node, CharacterSpan prefix, const Visitor& visit) const {
+    struct Reached {
+        quint64 key;
+        TrieNode::Member member;
+    };
     std::vector<bool> seen(codepointNumbers.size());
+    std::vector<Reached> reached;
     for (const TrieNode::Member& member : node.passingEmojis()) {
-        if (!seen[member.codepoint]) {
-            seen[member.codepoint] = true;
-            visit(records[member.record]);
-        }
+        if (seen[member.codepoint])
+            continue;
+        seen[member.codepoint] = true;
+        const CharacterSpan name = nameOf(member.record);
+        const quint64 partWord = holdsAsWholeWord(name, prefix) ? 0 : 1;
+        reached.push_back(
+            {partWord << 63 | quint64{name.size()} << 32 | quint64(member.codepoint), member});
     }
+    std::sort(reached.begin(), reached.end(),
+              [](const Reached& a, const Reached& b) { return a.key < b.key; });
+    for (const Reached& each : reached)
+        visit(records[each.member.record], each.member.codepoint);
+}
+
+CharacterSpan Trie::nameOf(int record) const {
+    const NameSpan& span = recordNames[record];
+    return CharacterSpan(nameCharacters).subspan(span.start, span.length);
 }
 
 TrieNode& Trie::childOrNew(TrieNode& node, char32_t character) {
@@ -84,6 +131,9 @@ int Trie::recordNumber(int codepoint, const Emoji& emoji) {
     }
     latestRecords[codepoint] = static_cast<int>(records.size());
     records.push_back(emoji);
+    const size_t nameStart = nameCharacters.size();
+    alphabet->encode(SearchText::fold(emoji.name), nameCharacters);
+    recordNames.push_back({nameStart, nameCharacters.size() - nameStart});
     return latestRecords[codepoint];
 }
 

@@ -15,6 +15,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QStyle>
+#include <QToolTip>
 
 namespace {
 
@@ -62,6 +64,8 @@ EmojiCell::EmojiCell(EmojiDataManager& dataManager, QWidget* parent)
     longPressTimer.setSingleShot(true);
     longPressTimer.setInterval(longPressDuration);
     connect(&longPressTimer, &QTimer::timeout, this, &EmojiCell::handleLongPress);
+    selectedNameTimer.setSingleShot(true);
+    connect(&selectedNameTimer, &QTimer::timeout, this, &EmojiCell::showNameOfSelectedEmoji);
 }
 
 void EmojiCell::configure(const Emoji& emoji) {
@@ -71,6 +75,7 @@ void EmojiCell::configure(const Emoji& emoji) {
     // The accessibility identifier: the untoned character, which the keyboard navigation reads
     // to find the emoji of the selected tile.
     setObjectName(emoji.character);
+    setToolTip(emoji.name);
     if (emojiDataManager.isEmojiNativelySupported(shown)) {
         // A download still running for an earlier emoji finds another code point here and
         // leaves the tile alone.
@@ -104,12 +109,27 @@ void EmojiCell::prepareForReuse() {
     background = Qt::transparent;
     setAccessibleName({});
     setObjectName({});
+    setToolTip({});
     update();
 }
 
 void EmojiCell::setSelected(bool selected) {
+    const bool wasSelected = isSelected();
     CollectionViewItem::setSelected(selected);
     updateBackgroundColor();
+    if (selected && !wasSelected) {
+        selectedNameTimer.start(style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay));
+    } else if (!selected) {
+        selectedNameTimer.stop();
+        if (QToolTip::isVisible() && QToolTip::text() == toolTip())
+            QToolTip::hideText();
+    }
+}
+
+// Just below the tile, where the pointer's tool tip would appear.
+void EmojiCell::showNameOfSelectedEmoji() {
+    if (isSelected() && isVisible() && !toolTip().isEmpty())
+        QToolTip::showText(mapToGlobal(QPoint(width() / 2, height())), toolTip(), this);
 }
 
 void EmojiCell::flashBackground(const QColor& highlight, std::chrono::milliseconds duration) {

@@ -78,6 +78,7 @@ private:
 
     void handleLongPress();
     bool showSkinTonePopover();
+    void showNameOfSelectedEmoji();
 
     void setLabelText(const QString& text);
     void setImage(const QImage& image);
@@ -109,6 +110,9 @@ private:
     QVariantAnimation flash;
     QColor flashHighlight;
 
+    // A tile selected from the keyboard names its emoji after the usual tool-tip delay, as the
+    // pointer resting on it does.
+    QTimer selectedNameTimer;
     QTimer longPressTimer;
     QPoint longPressOrigin;
     bool pressOpenedPopover = false;

@@ -4,6 +4,7 @@
 #include "Views/EmojiCell.h"
 #include "Views/EmojiGridViewControllerDelegate.h"
 #include "Views/SearchBarView.h"
+#include "Views/SkinTonePopoverController.h"
 #include "Views/SkinTonePreferences.h"
 
 #include "Managers/EmojiRenderer.h"
@@ -154,6 +155,7 @@ void EmojiGridViewController::loadEmojiData() {
     }
     log(QStringLiteral("Loaded %1 total emojis").arg(total));
     loadRecentEmojis();
+    contentsWillChange();
     collectionView->reloadData();
     prerenderEmojis();
 }
@@ -369,6 +371,8 @@ void EmojiGridViewController::showSearchResults(const QList<Emoji>& results) {
     searchResults_ = results;
     searching = true;
     updateSearchState();
+    // Wherever the last list was scrolled to, a new one starts with its best row.
+    collectionView->scrollToY(0);
 }
 
 void EmojiGridViewController::clearSearch() {
@@ -387,11 +391,19 @@ void EmojiGridViewController::clearSearch() {
 }
 
 void EmojiGridViewController::updateSearchState() {
+    contentsWillChange();
     const bool empty = showsNoResults();
     collectionView->collectionViewLayout()->setHeaderReferenceSize({0, empty ? 0 : headerHeight});
     noResults->setVisible(empty);
     collectionView->setHidden(empty);
     collectionView->reloadData();
+}
+
+// The selection and an open skin-tone selector belong to emoji that are about to go: acting
+// on them afterwards would choose an emoji the user no longer sees.
+void EmojiGridViewController::contentsWillChange() {
+    collectionView->deselectAll();
+    SkinTonePopoverController::shared().dismiss();
 }
 
 // Visible category -----------------------------------------------------------------------------

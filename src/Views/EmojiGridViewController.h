@@ -136,6 +136,7 @@ private:
     const QList<Emoji>* itemsInSection(int section) const;
 
     void updateSearchState();
+    void contentsWillChange();
     void updateVisibleCategory();
     int sectionAtTopOfVisibleArea(int sectionCount) const;
 

@@ -91,6 +91,14 @@ void SearchBarView::connectTo(SearchManager& manager) {
         NotificationCenter::defaultCenter().post(searchResultsDidChangeNotification, bar.data(),
                                                  {{resultsKey, QVariant::fromValue(results)}});
     };
+    // Text typed before the catalogue arrived has not been searched yet.
+    if (!searchField_->text().isEmpty())
+        performSearch(searchField_->text());
+}
+
+void SearchBarView::deliverPendingSearch() {
+    if (searchManager_)
+        searchManager_->deliverPendingSearch();
 }
 
 // Only the search is kept out: blocking the field's signals would also keep its clear button

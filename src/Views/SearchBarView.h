@@ -39,9 +39,12 @@ public:
     // else needs announcing.
     QLineEdit* internalSearchField() const { return searchField_; }
 
-    // Searches with `manager` from now on. The bar does not own it, and the results callback
-    // installed on it does not keep the bar alive.
+    // Searches with `manager` from now on, starting with what the field already holds. The bar
+    // does not own it, and the results callback installed on it does not keep the bar alive.
     void connectTo(SearchManager& manager);
+    // Announces the results of the field's text now if its search is still pending, so that
+    // whatever acts on them next sees the text as it stands.
+    void deliverPendingSearch();
     // Empties the field without announcing it: no search and no cleared notification follow,
     // and a pending search is dropped.
     void clear();

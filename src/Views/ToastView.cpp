@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int fadeMs = 150;
-constexpr int displayMs = 800;
 constexpr int labelPoints = 13;
 constexpr int horizontalInset = 12;
 constexpr int verticalInset = 6;
@@ -20,7 +19,7 @@ const QColor backgroundColor = QColor::fromRgbF(0.1f, 0.1f, 0.1f, 0.9f);
 
 } // namespace
 
-ToastView::ToastView(const QString& message)
+ToastView::ToastView(const QString& message, int displayMs)
     : label_(new QLabel(message, this))
     , opacity_(new QGraphicsOpacityEffect(this))
     , fade_(opacity_, "opacity") {

@@ -16,7 +16,10 @@ class QLabel;
 class ToastView : public QWidget {
     Q_OBJECT
 public:
-    explicit ToastView(const QString& message);
+    static constexpr int defaultDisplayMs = 800;
+
+    // `displayMs` counts from the start of the fade-in to the start of the fade-out.
+    explicit ToastView(const QString& message, int displayMs = defaultDisplayMs);
 
     // Adds the toast on top of `host`, centred on `centre` (host coordinates; the host's middle
     // when absent), and starts its display. `onDismiss` runs once, after the toast is removed.

@@ -36,8 +36,18 @@ QString AppProcess::cacheDirectory() const {
     return homeDir + QStringLiteral("/.local/share/Marblequill");
 }
 
+QString AppProcess::executable() const {
+    return prefix.path() + QStringLiteral("/bin/marblequill");
+}
+
+void AppProcess::setLauncher(const QStringList& launcher, const QProcessEnvironment& environment) {
+    launcherCommand = launcher;
+    launcherEnvironment = environment;
+}
+
 bool AppProcess::start(const QStringList& arguments) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment =
+        launcherEnvironment.value_or(QProcessEnvironment::systemEnvironment());
     environment.insert(QStringLiteral("HOME"), homeDir);
     for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
         environment.remove(QString::fromLatin1(variable));
@@ -46,7 +56,11 @@ bool AppProcess::start(const QStringList& arguments) {
     outputTimesNs.clear();
     pending.clear();
     sinceStart.start();
-    process.start(prefix.path() + QStringLiteral("/bin/marblequill"), arguments);
+    if (launcherCommand.isEmpty())
+        process.start(executable(), arguments);
+    else
+        process.start(launcherCommand.first(),
+                      launcherCommand.mid(1) + QStringList{executable()} + arguments);
     return process.waitForStarted(5000);
 }
 

@@ -2,12 +2,14 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
 
 #include <chrono>
+#include <optional>
 
 // The real marblequill executable, installed into a temporary prefix of its own (bin/ and
 // share/marblequill/secrets.txt) with its own home, started the way a user starts it.
@@ -22,6 +24,14 @@ public:
     void useHome(const QString& home);
     QString home() const { return homeDir; }
     QString cacheDirectory() const;
+
+    // The installed executable, for bindings that start it again (`--toggle`).
+    QString executable() const;
+    // The whole prefix and home, for handing them to another user.
+    QString prefixPath() const { return prefix.path(); }
+    // Starts the picker as `launcher` + executable + arguments (such as setpriv with another
+    // user) in `environment` instead of this process's own; HOME is still the picker's home.
+    void setLauncher(const QStringList& launcher, const QProcessEnvironment& environment);
 
     bool start(const QStringList& arguments = {});
     void stop();
@@ -46,6 +56,8 @@ private:
     void readOutput();
 
     QTemporaryDir prefix;
+    QStringList launcherCommand;
+    std::optional<QProcessEnvironment> launcherEnvironment;
     QString homeDir;
     QProcess process;
     QByteArray pending;

@@ -12,7 +12,9 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QFile>
+#include <QStyle>
 #include <QTest>
+#include <QToolTip>
 
 #include <memory>
 #include <optional>
@@ -275,10 +277,35 @@ private slots:
         QCOMPARE(cell->backgroundColor(), QColor(Qt::transparent));
         QVERIFY(cell->accessibleName().isEmpty());
         QVERIFY(cell->objectName().isEmpty());
+        QVERIFY(cell->toolTip().isEmpty());
         // The pointer flags went too: a press now would not show as pressed under it.
         QTest::mousePress(cell, Qt::LeftButton, {}, cell->rect().center());
         QCOMPARE(cell->backgroundColor(), QColor(Qt::transparent));
         QTest::mouseRelease(cell, Qt::LeftButton, {}, cell->rect().center());
+    }
+
+    // Hovered, or selected from the keyboard, the tile names its emoji after the usual delay.
+    void theEmojiNameShowsAsAToolTip() {
+        HostedCell hosted(catalog->dataManager());
+        EmojiCell* cell = hosted.cell;
+        cell->configure(catalog->emoji(QStringLiteral("1f44b")));
+        const QString name = QStringLiteral("waving hand");
+        QCOMPARE(cell->toolTip(), name);
+
+        QHelpEvent hover(QEvent::ToolTip, cell->rect().center(),
+                         cell->mapToGlobal(cell->rect().center()));
+        QApplication::sendEvent(cell, &hover);
+        QTRY_VERIFY(QToolTip::isVisible() && QToolTip::text() == name);
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+
+        cell->setSelected(true);
+        QVERIFY(!QToolTip::isVisible());
+        QTest::qWait(cell->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay) / 2);
+        QVERIFY(!QToolTip::isVisible());
+        QTRY_VERIFY(QToolTip::isVisible() && QToolTip::text() == name);
+        cell->setSelected(false);
+        QTRY_VERIFY(!QToolTip::isVisible());
     }
 
     void skinToneSelectorOpensOnRightClickAndLongPress_data() {

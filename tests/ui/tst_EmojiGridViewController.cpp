@@ -280,6 +280,77 @@ private slots:
         QCOMPARE(view->visibleRect().top(), 0);
     }
 
+    // However the grid was scrolled, even while a tab's scroll is still under way, a new result
+    // list and the no-results state start at the top.
+    void newResultsStartAtTheTop_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("results");
+        // 17 results are three rows, more than the grid shows: they could stay scrolled.
+        QTest::newRow("scrolled categories") << "scrolled" << 17;
+        QTest::newRow("a tab's scroll under way") << "animating" << 17;
+        QTest::newRow("scrolled results") << "scrolled results" << 17;
+        QTest::newRow("no results after scrolled results") << "scrolled results" << 0;
+    }
+
+    void newResultsStartAtTheTop() {
+        QFETCH(QString, before);
+        QFETCH(int, results);
+        EmojiGridViewController& grid = makeGrid(100);
+        CollectionView* view = grid.internalCollectionView();
+        const QList<Emoji> all = catalog->dataManager().manifest()->allEmojis();
+        if (before == QLatin1String("animating")) {
+            grid.scrollToCategory(category(QStringLiteral("animals-nature")), true);
+            QTest::qWait(50);
+        } else {
+            if (before == QLatin1String("scrolled results"))
+                grid.showSearchResults(all);
+            view->scrollToY(view->verticalScrollBar()->maximum());
+        }
+        QVERIFY(view->visibleRect().top() > 0);
+
+        grid.showSearchResults(all.mid(0, results));
+        QCOMPARE(view->visibleRect().top(), 0);
+        QTest::qWait(int(EmojiGridViewController::scrollToCategoryDuration.count()));
+        QCOMPARE(view->visibleRect().top(), 0);
+        if (results > 0)
+            QCOMPARE(headerAtTop(grid), QStringLiteral("Search Results"));
+    }
+
+    // A selection or an open skin-tone selector belongs to an emoji of the old contents.
+    void newContentsDropTheSelectionAndTheSelector_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("results") << "results";
+        QTest::newRow("search cleared") << "cleared";
+        QTest::newRow("catalogue reloaded") << "reloaded";
+    }
+
+    void newContentsDropTheSelectionAndTheSelector() {
+        QFETCH(QString, change);
+        EmojiGridViewController& grid = makeGrid();
+        CollectionView* view = grid.internalCollectionView();
+        const QList<Emoji> all = catalog->dataManager().manifest()->allEmojis();
+        // The waving hand, which has skin tones: first of People & Body, seventh of the catalogue.
+        IndexPath waving{1, 0};
+        if (change == QLatin1String("cleared")) {
+            grid.showSearchResults(all);
+            waving = {0, 6};
+        }
+        view->selectItems({waving}, CollectionView::ScrollPosition::None);
+        SkinTonePopoverController::shared().show(*grid.emojiForIndexPath(waving), cellAt(waving),
+                                                 Popover::Edge::Top);
+        QVERIFY(SkinTonePopoverController::shared().popover());
+
+        if (change == QLatin1String("results"))
+            grid.showSearchResults(all.mid(0, 2));
+        else if (change == QLatin1String("cleared"))
+            grid.clearSearch();
+        else
+            grid.reloadData();
+
+        QVERIFY(view->selectionIndexPaths().isEmpty());
+        QTRY_VERIFY(!SkinTonePopoverController::shared().popover());
+    }
+
     void theDelegateLearnsTheCategoryAtTheTop() {
         addRecents({QStringLiteral("1f600")});
         EmojiGridViewController& grid = makeGrid(100);

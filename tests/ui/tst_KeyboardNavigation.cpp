@@ -94,6 +94,7 @@ class KeyboardNavigationTest : public QObject {
         grid->view()->setGeometry(gridFrame);
         window->setSearchField(field());
         window->setEmojiCollectionView(grid->internalCollectionView());
+        window->setPendingSearchDelivery([bar = searchBar] { bar->deliverPendingSearch(); });
         window->showAtMouseLocation();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -168,6 +169,8 @@ private slots:
     void arrowKeysMoveTheSelection_data();
     void arrowKeysMoveTheSelection();
     void downFromTheFieldEntersTheGridAndTypingReturns();
+    void gridKeysActOnTheQueryJustTyped_data();
+    void gridKeysActOnTheQueryJustTyped();
     void tabTogglesTheFocus_data();
     void tabTogglesTheFocus();
     void returnChoosesAnEmoji_data();
@@ -274,6 +277,50 @@ void KeyboardNavigationTest::downFromTheFieldEntersTheGridAndTypingReturns() {
     QCOMPARE(focus(), field());
     QTRY_COMPARE(searchedResults.value(searchedResults.size() - 1),
                  resultsFor(QStringLiteral("fac")));
+}
+
+// Pressed before the search's debounce delay has passed, a key acts on the results of the query
+// typed, not on the grid as it was: the first recent emoji is not what the user chose.
+void KeyboardNavigationTest::gridKeysActOnTheQueryJustTyped_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<qulonglong>("flags");
+    QTest::addColumn<bool>("chooses");
+    QTest::newRow("return") << int(VirtualKey::Return) << 0ull << true;
+    QTest::newRow("option-return")
+        << int(VirtualKey::Return) << qulonglong(ModifierFlag::Option) << true;
+    QTest::newRow("down") << int(VirtualKey::DownArrow) << 0ull << false;
+    QTest::newRow("right") << int(VirtualKey::RightArrow) << 0ull << false;
+    QTest::newRow("tab") << int(VirtualKey::Tab) << 0ull << false;
+}
+
+void KeyboardNavigationTest::gridKeysActOnTheQueryJustTyped() {
+    QFETCH(int, key);
+    QFETCH(qulonglong, flags);
+    QFETCH(bool, chooses);
+    constexpr int slowDebounceMs = 300;
+    searchManager =
+        std::make_unique<SearchManager>(*catalog->dataManager().manifest(), slowDebounceMs);
+    RecentEmojisManager::shared().addRecent(QStringLiteral("1f98a"));
+    showPicker();
+    const QString query = QStringLiteral("hand");
+    const QList<Emoji> expected = searchManager->search(query);
+
+    type(query);
+    press(quint16(key), flags);
+
+    QCOMPARE(codepoints(grid->searchResults()), codepoints(expected));
+    if (chooses) {
+        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(chosen.first().codepoint, expected.first().codepoint);
+    } else {
+        QVERIFY(chosen.isEmpty());
+        QCOMPARE(describe(gridView()->selectionIndexPaths()), QStringLiteral("0:0"));
+    }
+    // Nothing arrives later to replace what the key acted on.
+    QTest::qWait(2 * slowDebounceMs);
+    QCOMPARE(searchedResults, QStringList{codepoints(expected)});
+    if (!chooses)
+        QCOMPARE(describe(gridView()->selectionIndexPaths()), QStringLiteral("0:0"));
 }
 
 void KeyboardNavigationTest::tabTogglesTheFocus_data() {

@@ -240,6 +240,20 @@ private slots:
         QCOMPARE(recorder->posted.first().results, manager->search(QStringLiteral("cat")));
     }
 
+    // Typed while the catalogue was still loading: searched as soon as a manager arrives.
+    void textTypedBeforeTheCatalogueIsSearchedWhenItArrives() {
+        SearchBarView early;
+        Recorder seen;
+        enter(early.internalSearchField(), QStringLiteral("cat"), Entry::Replaced);
+        QTest::qWait(settleMs);
+        QVERIFY(seen.posted.isEmpty());
+
+        early.connectTo(*manager);
+        QTRY_COMPARE(seen.posted.size(), 1);
+        QCOMPARE(seen.posted.first().object, &early);
+        QCOMPARE(seen.posted.first().results, manager->search(QStringLiteral("cat")));
+    }
+
     void escapeWhileEditingKeepsTextAndIsHandled() {
         enter(field(), QStringLiteral("sun"), Entry::Typed);
         QTRY_COMPARE(recorder->posted.size(), 1);

@@ -253,6 +253,43 @@ private slots:
         QVERIFY(!controller().popover());
     }
 
+    // Each person of a joiner sequence takes the tone. Debian's colour font draws none of the
+    // toned people with bunny ears (Emoji 17.0), so they offer no choice at all.
+    void offersOnlyTonesTheFontDraws_data() {
+        QTest::addColumn<QString>("codepoint");
+        QTest::addColumn<QStringList>("faces");
+        QTest::newRow("technologist")
+            << "1f9d1-200d-1f4bb"
+            << QStringList({"🧑‍💻", "🧑🏻‍💻", "🧑🏼‍💻", "🧑🏽‍💻",
+                            "🧑🏾‍💻", "🧑🏿‍💻"});
+        QTest::newRow("people holding hands")
+            << "1f9d1-200d-1f91d-200d-1f9d1"
+            << QStringList({"🧑‍🤝‍🧑", "🧑🏻‍🤝‍🧑🏻",
+                            "🧑🏼‍🤝‍🧑🏼", "🧑🏽‍🤝‍🧑🏽",
+                            "🧑🏾‍🤝‍🧑🏾", "🧑🏿‍🤝‍🧑🏿"});
+        QTest::newRow("people with bunny ears") << "1f46f" << QStringList();
+    }
+
+    void offersOnlyTonesTheFontDraws() {
+        QFETCH(QString, codepoint);
+        QFETCH(QStringList, faces);
+        Emoji emoji;
+        emoji.codepoint = codepoint;
+        emoji.character = SkinTone::codepointToChar(codepoint).value();
+        emoji.skinTones = true;
+
+        controller().show(emoji, anchor, Popover::Edge::Top);
+
+        QCOMPARE(controller().popover() != nullptr, !faces.isEmpty());
+        if (faces.isEmpty())
+            return;
+        QStringList shown;
+        for (const SkinToneButton* each : controller().selectorView()->skinToneButtons())
+            if (each->isVisible())
+                shown.append(each->text());
+        QCOMPARE(shown, faces);
+    }
+
     void aSelectorWithoutAnEmojiChoosesNothing() {
         SkinToneSelectorView selector;
         selector.show();

@@ -69,9 +69,14 @@ private slots:
         QCOMPARE(codepoints(manifest.emojis(manifest.categories.at(0))),
                  QStringList(
                      {QStringLiteral("1f600"), QStringLiteral("1f642"), QStringLiteral("1f600")}));
-        // An entry that no category lists is still part of the catalogue.
-        QVERIFY(codepoints(manifest.allEmojis()).contains(QStringLiteral("1fae8")));
-        QCOMPARE(manifest.allEmojis().size(), 5);
+    }
+
+    // Categories in order, each member once where it is first listed, then the entries no
+    // category lists (still part of the catalogue) by code point, whatever the hash's order.
+    void allEmojisFollowTheCatalogueOrder() {
+        const Manifest manifest = decodedFixture(QStringLiteral("valid.json"));
+        QCOMPARE(codepoints(manifest.allEmojis()),
+                 QStringList({"1f600", "1f642", "1f44b", "1F600", "1fae8"}));
     }
 
     void emptyDocumentHasNoSections() {

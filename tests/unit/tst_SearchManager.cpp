@@ -174,10 +174,15 @@ private slots:
     void resultsAreCutAfterRanking();
 
     void indexBuildIsLoggedAndReported();
+    void translatedWordsMatchWithTheSameTypes_data();
+    void translatedWordsMatchWithTheSameTypes();
     void debounceDeliversOnlyTheLastQuery();
     void cancelBeforeTheDelayDeliversNothing();
     void blankDebouncedQueryDeliversEmptyList();
     void destroyedManagerDeliversNothing();
+    void pendingSearchIsDeliveredAtOnceAndOnlyOnce();
+    void staleResultsNeverFollow_data();
+    void staleResultsNeverFollow();
     void searchesRacingTheIndexBuildSeeTheWholeIndex();
 
 private:
@@ -368,6 +373,37 @@ void TestSearchManager::indexBuildIsLoggedAndReported() {
     QVERIFY2(format.match(ours.front()).hasMatch(), qPrintable(ours.front()));
 }
 
+// A translated name ranks as a name and a translated keyword as a keyword; the English words
+// still match (English "cat" only as a near miss), and the index line counts the manifest's
+// words alone.
+void TestSearchManager::translatedWordsMatchWithTheSameTypes_data() {
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QStringList>("translated");
+    QTest::addColumn<QStringList>("english");
+    QTest::newRow("exact name, prefix name, prefix keyword")
+        << "chat" << QStringList{"1", "2", "3"} << QStringList{"2", "3", "1"};
+    QTest::newRow("exact keyword") << "félin" << QStringList{"1"} << QStringList{};
+    QTest::newRow("fuzzy name") << "chein" << QStringList{"3"} << QStringList{};
+    QTest::newRow("English name") << "dog" << QStringList{"3"} << QStringList{"3"};
+}
+
+void TestSearchManager::translatedWordsMatchWithTheSameTypes() {
+    QFETCH(QString, query);
+    QFETCH(QStringList, translated);
+    QFETCH(QStringList, english);
+    const Manifest manifest =
+        manifestOf({{"1", "cat", {"pet"}}, {"2", "chatting", {}}, {"3", "dog", {"chatty"}}});
+    LocaleCatalog french;
+    french.emojis.insert("1", {"chat", {"félin"}});
+    french.emojis.insert("3", {"chien", {"chatouille"}});
+    const LogCapture logged;
+    const SearchManager both(manifest, french, debounceMs);
+    QCOMPARE(codepoints(both.search(query)), translated);
+    QCOMPARE(codepoints(SearchManager(manifest, debounceMs).search(query)), english);
+    QCOMPARE(logged.lines().filter(QStringLiteral("Index built: 3 emojis, 5 words indexed")).size(),
+             2);
+}
+
 void TestSearchManager::debounceDeliversOnlyTheLastQuery() {
     Deliveries deliveries;
     manager->onSearchResults = deliveries.callback();
@@ -408,6 +444,48 @@ void TestSearchManager::destroyedManagerDeliversNothing() {
     QTest::qWait(4 * debounceMs);
     QVERIFY(deliveries.results.isEmpty());
     QVERIFY(!indexingReported);
+}
+
+void TestSearchManager::pendingSearchIsDeliveredAtOnceAndOnlyOnce() {
+    Deliveries deliveries;
+    manager->onSearchResults = deliveries.callback();
+    manager->deliverPendingSearch(); // nothing asked for yet
+    manager->searchDebounced(QStringLiteral("smile"));
+    manager->searchDebounced(QStringLiteral("pizzq"));
+    manager->deliverPendingSearch();
+    QCOMPARE(deliveries.results,
+             QList<QStringList>{codepoints(manager->search(QStringLiteral("pizzq")))});
+    manager->deliverPendingSearch();
+    QTest::qWait(4 * debounceMs);
+    QCOMPARE(deliveries.results.size(), 1);
+}
+
+// A search that has already run and posted its results, while the main thread was busy, is
+// overtaken by a later query delivered at once, or by a cancel.
+void TestSearchManager::staleResultsNeverFollow_data() {
+    QTest::addColumn<bool>("deliverLaterQuery");
+    QTest::newRow("later query delivered at once") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+void TestSearchManager::staleResultsNeverFollow() {
+    QFETCH(bool, deliverLaterQuery);
+    SearchManager immediate(rankingCatalogue(), 0);
+    Deliveries deliveries;
+    immediate.onSearchResults = deliveries.callback();
+    immediate.searchDebounced(QStringLiteral("smile"));
+    // The search queue runs it and posts its delivery; the main thread does not get to it yet.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    QList<QStringList> expected;
+    if (deliverLaterQuery) {
+        immediate.searchDebounced(QStringLiteral("pizzq"));
+        immediate.deliverPendingSearch();
+        expected.append(codepoints(immediate.search(QStringLiteral("pizzq"))));
+    } else {
+        immediate.cancelPendingSearch();
+    }
+    QTest::qWait(4 * debounceMs);
+    QCOMPARE(deliveries.results, expected);
 }
 
 void TestSearchManager::searchesRacingTheIndexBuildSeeTheWholeIndex() {

@@ -15,11 +15,16 @@ Emoji emoji(const QString& codepoint, const QString& name = {}) {
     return e;
 }
 
-// Sorted, so that the comparison ignores the lookup's unspecified order but not repeats.
-QStringList codepoints(const QList<Emoji>& emojis) {
+QStringList orderedCodepoints(const QList<Emoji>& emojis) {
     QStringList found;
     for (const Emoji& e : emojis)
         found.append(e.codepoint);
+    return found;
+}
+
+// Sorted, so that the comparison looks at what was found, not at the order, but sees repeats.
+QStringList codepoints(const QList<Emoji>& emojis) {
+    QStringList found = orderedCodepoints(emojis);
     found.sort();
     return found;
 }
@@ -37,6 +42,8 @@ private slots:
     void emptyTrieFindsNothing();
     void emptyWordIsIgnored();
     void sameCodePointKeepsTheFirstRecord();
+    void lookupOrder_data();
+    void lookupOrder();
 
 private:
     Trie trie;
@@ -122,6 +129,36 @@ void TestTrie::sameCodePointKeepsTheFirstRecord() {
     QCOMPARE(cats.front().name, QStringLiteral("first"));
     // Each word's node keeps its own first record.
     QCOMPARE(words.search(QStringLiteral("kit")).front().name, QStringLiteral("third"));
+}
+
+void TestTrie::lookupOrder_data() {
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("shorter name first") << "thumbs" << QStringList{"up", "down"};
+    QTest::newRow("whole word before a shorter name")
+        << "heart" << QStringList{"red", "eyes", "beat", "two", "house"};
+    QTest::newRow("equal lengths keep the insertion order")
+        << "cat" << QStringList{"tiger", "lion"};
+    QTest::newRow("an unfinished word is no whole word")
+        << "hear" << QStringList{"beat", "red", "two", "eyes", "house"};
+    QTest::newRow("a phrase as a whole word") << "thumbs d" << QStringList{"down"};
+}
+
+// Names decide the order, whatever word of the emoji the prefix reached.
+void TestTrie::lookupOrder() {
+    QFETCH(QString, prefix);
+    QFETCH(QStringList, expected);
+    Trie words;
+    words.insert(QStringLiteral("Thumbs Down"), emoji("down", QStringLiteral("thumbs down")));
+    words.insert(QStringLiteral("thumbs up"), emoji("up", QStringLiteral("thumbs up")));
+    words.insert(QStringLiteral("heart"), emoji("house", QStringLiteral("house with garden")));
+    words.insert(QStringLiteral("heartbeat"), emoji("beat", QStringLiteral("heartbeat")));
+    words.insert(QStringLiteral("hearts"), emoji("two", QStringLiteral("two hearts")));
+    words.insert(QStringLiteral("heart-eyes"), emoji("eyes", QStringLiteral("heart-eyes cat")));
+    words.insert(QStringLiteral("heart"), emoji("red", QStringLiteral("Red Heart")));
+    words.insert(QStringLiteral("cat"), emoji("tiger", QStringLiteral("tiger")));
+    words.insert(QStringLiteral("cat"), emoji("lion", QStringLiteral("lion!")));
+    QCOMPARE(orderedCodepoints(words.search(prefix)), expected);
 }
 
 MQ_TEST_GUILESS_MAIN(TestTrie)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // Whether this process may watch the keyboard of the session and type into other
 // applications.
 class Accessibility {
@@ -9,4 +11,6 @@ public:
     virtual bool isTrusted() const = 0;
     // Asks for the permission; where it cannot be granted, tells the user what is needed.
     virtual void requestTrust() = 0;
+    // Why trust is missing, in one sentence for the log; empty while trusted.
+    virtual QString obstacle() const = 0;
 };

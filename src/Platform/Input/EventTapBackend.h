@@ -14,6 +14,8 @@ public:
 
     // False when the system grants no taps (no display, no keyboard access).
     virtual bool isAvailable() const = 0;
+    // False for a scope this system cannot watch; taps are then refused for it alone.
+    virtual bool canWatch(const EventTapScope&) const { return true; }
     // The chain to ask about each press and to tell when watching stops for good.
     virtual void attach(EventTapChain& chain) = 0;
     // From now on watch exactly these scopes: the union of what the enabled taps need.

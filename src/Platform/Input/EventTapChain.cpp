@@ -18,7 +18,7 @@ EventTapChain::~EventTapChain() {
 
 std::unique_ptr<EventTap> EventTapChain::createTap(const EventTapScope& scope,
                                                    EventTap::Callback callback) {
-    if (!backend.isAvailable())
+    if (!backend.isAvailable() || !backend.canWatch(scope))
         return nullptr;
     std::unique_ptr<EventTap> tap(new EventTap(this, scope, std::move(callback)));
     taps.insert(taps.begin(), tap.get());

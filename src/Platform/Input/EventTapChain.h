@@ -17,7 +17,8 @@ public:
     EventTapChain(const EventTapChain&) = delete;
     EventTapChain& operator=(const EventTapChain&) = delete;
 
-    // A new, disabled tap at the head of the chain; null when the system grants no taps.
+    // A new, disabled tap at the head of the chain; null when the system grants no taps, or none
+    // for this scope.
     std::unique_ptr<EventTap> createTap(const EventTapScope& scope, EventTap::Callback callback);
 
     // For the backend: the verdict of the chain on one key press.

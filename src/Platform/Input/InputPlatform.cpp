@@ -4,10 +4,17 @@
 #include "Platform/Input/TestEventTapBackend.h"
 #include "Platform/Input/TestGlobalEventSource.h"
 #include "Platform/Input/TestSyntheticEvents.h"
+#include "Platform/Input/TestTextTyping.h"
 
 #include <QCoreApplication>
 
 namespace {
+
+std::shared_ptr<TextTyping> unavailableTextTyping() {
+    auto typing = std::make_shared<TestTextTyping>();
+    typing->setAvailable(false);
+    return typing;
+}
 
 std::unique_ptr<InputPlatform>& installed() {
     static std::unique_ptr<InputPlatform> platform;
@@ -19,7 +26,10 @@ std::unique_ptr<InputPlatform>& installed() {
 InputPlatform::InputPlatform(Services services)
     : services(std::move(services))
     , tapChain(*this->services.eventTapBackend)
-    , monitor(*this->services.globalEventSource) {}
+    , monitor(*this->services.globalEventSource) {
+    if (!this->services.textTyping)
+        this->services.textTyping = unavailableTextTyping();
+}
 
 std::unique_ptr<InputPlatform> InputPlatform::createForTesting() {
     return std::make_unique<InputPlatform>(

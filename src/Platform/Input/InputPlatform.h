@@ -6,6 +6,7 @@
 #include "Platform/Input/EventTapChain.h"
 #include "Platform/Input/GlobalEventSource.h"
 #include "Platform/Input/SyntheticEvents.h"
+#include "Platform/Input/TextTyping.h"
 
 #include <memory>
 
@@ -18,6 +19,8 @@ public:
         std::shared_ptr<GlobalEventSource> globalEventSource;
         std::shared_ptr<SyntheticEvents> syntheticEvents;
         std::shared_ptr<Accessibility> accessibility;
+        // Where the system offers it; without, text reaches other applications by pasting.
+        std::shared_ptr<TextTyping> textTyping = nullptr;
     };
 
     explicit InputPlatform(Services services);
@@ -32,6 +35,7 @@ public:
     EventMonitor& eventMonitor() { return monitor; }
     SyntheticEvents& syntheticEvents() { return *services.syntheticEvents; }
     Accessibility& accessibility() { return *services.accessibility; }
+    TextTyping& textTyping() { return *services.textTyping; }
     // The services this platform was made with, for tests that drive the test implementations.
     const Services& backends() const { return services; }
 

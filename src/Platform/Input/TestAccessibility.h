@@ -7,6 +7,9 @@ class TestAccessibility : public Accessibility {
 public:
     bool isTrusted() const override { return trusted; }
     void requestTrust() override { ++requests; }
+    QString obstacle() const override {
+        return trusted ? QString() : QStringLiteral("The test withholds trust.");
+    }
 
     void setTrusted(bool isTrusted) { trusted = isTrusted; }
     int trustRequests() const { return requests; }

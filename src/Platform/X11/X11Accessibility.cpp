@@ -24,6 +24,8 @@ void X11Accessibility::requestTrust() {
 }
 
 QString X11Accessibility::obstacle() const {
+    if (isTrusted())
+        return {};
     switch (session) {
     case Session::wayland:
         return QStringLiteral("This is a Wayland session: the global shortcut and typing into "

@@ -16,10 +16,9 @@ public:
 
     bool isTrusted() const override;
     void requestTrust() override;
+    QString obstacle() const override;
 
 private:
-    QString obstacle() const;
-
     Session session;
     std::shared_ptr<X11Connection> connection;
 };

@@ -17,8 +17,8 @@ const QString kRestoring = QStringLiteral("TypeManager: Restoring original clipb
 
 } // namespace
 
-PickerSession::PickerSession()
-    : dataService(QStringLiteral(MQ_FIXTURES_DIR "/catalog-e2e")) {}
+PickerSession::PickerSession(const QString& catalogue)
+    : dataService(catalogue) {}
 
 PickerSession::~PickerSession() {
     if (QTest::currentTestFailed())

@@ -21,7 +21,9 @@ public:
     // centred zenity dialog, without covering it.
     static constexpr QPoint restingPointer{200, 100};
 
-    PickerSession();
+    // The data service serves `catalogue`: the small end-to-end catalogue unless told otherwise.
+    explicit PickerSession(const QString& catalogue = QStringLiteral(MQ_FIXTURES_DIR
+                                                                     "/catalog-e2e"));
     // After a failed test, prints what the picker printed.
     ~PickerSession();
 

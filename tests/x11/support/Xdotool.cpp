@@ -9,6 +9,10 @@ bool Xdotool::key(const QStringList& keys) {
     return run(QStringList{"key"} + keys);
 }
 
+bool Xdotool::key(const QStringList& keys, int delayMs) {
+    return run(QStringList{"key", "--delay", QString::number(delayMs)} + keys);
+}
+
 bool Xdotool::keyDown(const QString& key) {
     return run({"keydown", key});
 }

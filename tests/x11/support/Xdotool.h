@@ -11,6 +11,8 @@ public:
     static bool key(const QStringList& keys);
     static bool keyDown(const QString& key);
     static bool keyUp(const QString& key);
+    // The keys in turn, each pressed `delayMs` after the previous one.
+    static bool key(const QStringList& keys, int delayMs);
     static bool type(const QString& text);
     static bool click(int button);
     // The id of the window with this exact name, once it exists.

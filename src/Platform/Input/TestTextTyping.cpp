@@ -1,0 +1,8 @@
+#include "TestTextTyping.h"
+
+bool TestTextTyping::type(const QString& text) {
+    if (!available)
+        return false;
+    typed.append(text);
+    return true;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "Platform/Input/InputPlatform.h"
+
+#include <QByteArray>
+
+#include <memory>
+
+// Builds the input services for the compositor named by `displayName` ($WAYLAND_DISPLAY when
+// empty): shortcuts bound by the desktop, the panel's keys through its own focus, and text
+// typed through a virtual keyboard where the compositor offers one.
+class WaylandInputPlatform {
+public:
+    static std::unique_ptr<InputPlatform> create(const QByteArray& displayName = {});
+};

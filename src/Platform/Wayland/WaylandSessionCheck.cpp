@@ -1,0 +1,68 @@
+#include "WaylandSessionCheck.h"
+
+#include "Platform/Wayland/WaylandConnection.h"
+
+#include <wayland-client.h>
+
+namespace {
+
+const QString waylandSession = QStringLiteral("Wayland session");
+const QString virtualKeyboard = QStringLiteral("Virtual keyboard");
+const QString hotkeyBinding = QStringLiteral("Hot key on Wayland");
+
+QString displayShown(const QByteArray& displayName) {
+    const QByteArray name = displayName.isEmpty() ? qgetenv("WAYLAND_DISPLAY") : displayName;
+    return name.isEmpty() ? QStringLiteral("(WAYLAND_DISPLAY is not set)")
+                          : QString::fromLocal8Bit(name);
+}
+
+// Wayland gives no client a global key grab: the desktop's own binding starts the picker.
+SelfCheckResult hotkey() {
+    return {hotkeyBinding,
+            true,
+            false,
+            QStringLiteral("Wayland lets no client grab keys: the desktop's own shortcut runs "
+                           "\"marblequill --toggle\""),
+            {}};
+}
+
+} // namespace
+
+// Callable before the application object exists, so without our event-reading connection.
+bool WaylandSessionCheck::canReachDisplay(const QByteArray& displayName) {
+    wl_display* display =
+        wl_display_connect(displayName.isEmpty() ? nullptr : displayName.constData());
+    if (!display)
+        return false;
+    wl_display_disconnect(display);
+    return true;
+}
+
+std::vector<SelfCheckResult> WaylandSessionCheck::run(const QByteArray& displayName) {
+    const std::shared_ptr<WaylandConnection> connection = WaylandConnection::open(displayName);
+    if (!connection)
+        return {{waylandSession, false, true,
+                 QStringLiteral("no compositor answers on %1").arg(displayShown(displayName)),
+                 QStringLiteral("run Marblequill inside the Wayland session, with "
+                                "WAYLAND_DISPLAY naming its compositor")}};
+    const SelfCheckResult typing =
+        connection->virtualKeyboardManager()
+            ? SelfCheckResult{virtualKeyboard,
+                              true,
+                              false,
+                              QStringLiteral("the compositor offers zwp_virtual_keyboard_v1: "
+                                             "emoji are typed into the focused window"),
+                              {}}
+            : SelfCheckResult{virtualKeyboard, false, false,
+                              QStringLiteral("the compositor offers no zwp_virtual_keyboard_v1: "
+                                             "a chosen emoji is copied instead of typed"),
+                              QStringLiteral("paste it with Ctrl+V; wlroots compositors (sway, "
+                                             "Hyprland, river, labwc, wayfire) type it")};
+    return {{waylandSession,
+             true,
+             true,
+             QStringLiteral("compositor on %1").arg(displayShown(displayName)),
+             {}},
+            typing,
+            hotkey()};
+}

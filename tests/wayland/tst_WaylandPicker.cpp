@@ -1,0 +1,218 @@
+#include "TestEnvironment.h"
+
+#include "Platform/Wayland/WaylandConnection.h"
+#include "Platform/Wayland/WaylandTextTyping.h"
+#include "e2e/support/PanelLayout.h"
+#include "support/WaylandPickerSession.h"
+#include "support/WaylandTestPointer.h"
+#include "x11/support/ExternalCommand.h"
+
+#include <QGuiApplication>
+
+using Target = WaylandPickerSession::Target;
+Q_DECLARE_METATYPE(WaylandPickerSession::Target)
+
+namespace {
+
+// What wl-paste finds on the clipboard, as a client of the session.
+QByteArray paste(WaylandPickerSession& session, const QStringList& arguments) {
+    QProcess wlPaste;
+    session.sway().prepare(wlPaste, QStringLiteral("wl-paste"), arguments, session.sway().folder());
+    wlPaste.start();
+    return ExternalCommand::waitForFinished(wlPaste, 5000) ? wlPaste.readAllStandardOutput()
+                                                           : QByteArray();
+}
+
+void addTargets(const char* name, const QString& query, const QString& tone,
+                const QString& expected) {
+    for (const auto& [target, label] :
+         {std::pair{Target::terminal, "foot"}, std::pair{Target::gtkEntry, "zenity"}})
+        QTest::newRow(
+            QStringLiteral("%1 into %2").arg(QLatin1String(name), QLatin1String(label)).toUtf8())
+            << target << query << tone << expected;
+}
+
+} // namespace
+
+class TestWaylandPicker : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void returnTypesTheChosenEmoji_data();
+    void returnTypesTheChosenEmoji();
+    void joinerSequencesTypeWhole_data();
+    void joinerSequencesTypeWhole();
+    void toggleAndEscapeGiveTheFocusBack();
+    void altClickCopiesWithTheMarkers();
+    void twoHundredChoicesInARowLoseNothing();
+    void selfCheckReportsTheWaylandRoutes();
+};
+
+void TestWaylandPicker::initTestCase() {
+    if (const QString missing = SwaySession::missingProgram(); !missing.isEmpty())
+        QSKIP(qPrintable(missing + QStringLiteral(" is not installed (scripts/install-deps.sh "
+                                                  "installs it)")));
+}
+
+void TestWaylandPicker::returnTypesTheChosenEmoji_data() {
+    QTest::addColumn<Target>("target");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("tone");
+    QTest::addColumn<QString>("expected");
+    addTargets("face", QStringLiteral("cheerful"), {}, QStringLiteral("😀"));
+    addTargets("flag", QStringLiteral("france"), {}, QStringLiteral("🇫🇷"));
+    addTargets("toned hand", QStringLiteral("waving"), QStringLiteral("1f3fd"),
+               QStringLiteral("👋🏽"));
+}
+
+// Shown by the compositor's binding, searched and chosen from the keyboard alone; the emoji
+// arrives typed, not pasted.
+void TestWaylandPicker::returnTypesTheChosenEmoji() {
+    QFETCH(Target, target);
+    QFETCH(QString, query);
+    QFETCH(QString, tone);
+    QFETCH(QString, expected);
+    WaylandPickerSession session;
+    QVERIFY(session.launch(tone));
+    QVERIFY(session.openTarget(target));
+    QVERIFY(session.toggle(true));
+    QVERIFY(session.search(query));
+    session.sway().screenshot(QStringLiteral("searched"));
+    QVERIFY(session.keyboard().press(QStringLiteral("Return")));
+    QVERIFY(session.waitForPanel(false));
+    if (target == Target::terminal) {
+        QVERIFY(session.waitForTerminalBytes(expected.toUtf8().size()));
+    } else {
+        // The keys have reached the compositor once the picker says so; Return ends the dialog.
+        QVERIFY(
+            !session.app()
+                 .waitForLineStartingWith(QStringLiteral("TypeManager: Typed '%1'").arg(expected))
+                 .isEmpty());
+        QVERIFY(session.keyboard().press(QStringLiteral("Return")));
+    }
+    QCOMPARE(session.targetText(target), expected);
+}
+
+void TestWaylandPicker::joinerSequencesTypeWhole_data() {
+    QTest::addColumn<Target>("target");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("tone");
+    QTest::addColumn<QString>("expected");
+    addTargets("technologist, medium tone", {}, {}, QStringLiteral("🧑🏽‍💻"));
+    addTargets("family of four", {}, {}, QStringLiteral("👨‍👩‍👧‍👦"));
+}
+
+// The catalogue offers no tones for joiner sequences, so the typing service gets them
+// directly, as the picker hands them over.
+void TestWaylandPicker::joinerSequencesTypeWhole() {
+    QFETCH(Target, target);
+    QFETCH(QString, expected);
+    WaylandPickerSession session;
+    QVERIFY(session.sway().isRunning());
+    QVERIFY(session.openTarget(target));
+    WaylandTextTyping typing(WaylandConnection::open(session.sway().socket().toUtf8()));
+    QVERIFY(typing.isAvailable());
+    QVERIFY(typing.type(expected));
+    if (target == Target::terminal) {
+        QVERIFY(session.waitForTerminalBytes(expected.toUtf8().size()));
+    } else {
+        WaylandTestKeyboard keyboard(session.sway().socket());
+        QVERIFY(keyboard.press(QStringLiteral("Return")));
+    }
+    QCOMPARE(session.targetText(target), expected);
+}
+
+// The compositor places the panel in the middle of the output and gives it the focus; Escape,
+// like the shortcut again, hands the focus back to the window that had it.
+void TestWaylandPicker::toggleAndEscapeGiveTheFocusBack() {
+    WaylandPickerSession session;
+    QVERIFY(session.launch());
+    QVERIFY(session.openTarget(Target::terminal));
+    QVERIFY(session.toggle(true));
+    const QRect panel = session.panelRect();
+    QCOMPARE(panel.size(), QSize(320, 400));
+    QCOMPARE(panel.center(), QRect(QPoint(0, 0), SwaySession::outputSize).center());
+    session.sway().screenshot(QStringLiteral("shown"));
+    QVERIFY(session.keyboard().press(QStringLiteral("Escape")));
+    QVERIFY(session.waitForPanel(false));
+    QCOMPARE(session.sway().focusedAppId(), QStringLiteral("foot"));
+    QVERIFY(session.toggle(true));
+    QVERIFY(session.toggle(false));
+    QCOMPARE(session.sway().focusedAppId(), QStringLiteral("foot"));
+    // Nothing the picker did reached the terminal.
+    QCOMPARE(session.targetText(Target::terminal), QString());
+}
+
+// Alt+click copies instead of typing: the emoji and both concealment markers stay on the
+// clipboard after the panel has gone.
+void TestWaylandPicker::altClickCopiesWithTheMarkers() {
+    WaylandPickerSession session;
+    QVERIFY(session.launch());
+    QVERIFY(session.openTarget(Target::terminal));
+    QVERIFY(session.toggle(true));
+    QVERIFY(session.search(QStringLiteral("cheerful")));
+    const QPoint item = session.panelRect().topLeft() + PanelLayout({1}).item(0, 0).center();
+    WaylandTestPointer pointer(session.sway().socket(), SwaySession::outputSize);
+    QVERIFY(pointer.isReady());
+    QVERIFY(session.keyboard().hold(WaylandTestKeyboard::alt));
+    QVERIFY(pointer.click(item));
+    QVERIFY(session.keyboard().hold(0));
+    session.sway().screenshot(QStringLiteral("clicked"));
+    QVERIFY(session.waitForPanel(false));
+    QCOMPARE(QString::fromUtf8(paste(session, {QStringLiteral("--no-newline")})),
+             QStringLiteral("😀"));
+    const QList<QByteArray> types = paste(session, {QStringLiteral("--list-types")}).split('\n');
+    QVERIFY2(types.contains("org.nspasteboard.ConcealedType"), types.join(' ').constData());
+    QVERIFY(types.contains("x-kde-passwordManagerHint"));
+    QCOMPARE(paste(session, {QStringLiteral("--no-newline"), QStringLiteral("--type"),
+                             QStringLiteral("org.nspasteboard.ConcealedType")}),
+             QByteArray("marblequill"));
+    QCOMPARE(paste(session, {QStringLiteral("--no-newline"), QStringLiteral("--type"),
+                             QStringLiteral("x-kde-passwordManagerHint")}),
+             QByteArray("secret"));
+    QCOMPARE(session.targetText(Target::terminal), QString());
+}
+
+// A typist's pace: the shortcut, a query, Return, and at once the next one.
+void TestWaylandPicker::twoHundredChoicesInARowLoseNothing() {
+    constexpr int kChoices = 200;
+    const QString emoji = QStringLiteral("😀");
+    WaylandPickerSession session;
+    QVERIFY(session.launch());
+    QVERIFY(session.openTarget(Target::terminal));
+    for (int choice = 1; choice <= kChoices; ++choice) {
+        QVERIFY2(session.toggle(true), qPrintable(QString::number(choice)));
+        QVERIFY(session.search(QStringLiteral("cheerful")));
+        QVERIFY(session.keyboard().press(QStringLiteral("Return")));
+        QVERIFY2(session.waitForTerminalBytes(choice * emoji.toUtf8().size()),
+                 qPrintable(QStringLiteral("choice %1: %2")
+                                .arg(choice)
+                                .arg(session.targetText(Target::terminal))));
+    }
+    QCOMPARE(session.targetText(Target::terminal), emoji.repeated(kChoices));
+}
+
+// The compositor, the typing route it offers and the hot key's route, as --check finds them.
+void TestWaylandPicker::selfCheckReportsTheWaylandRoutes() {
+    WaylandPickerSession session;
+    QVERIFY(session.launch());
+    QProcess check;
+    session.sway().prepare(check, session.app().executable(), {QStringLiteral("--check")},
+                           session.app().home());
+    check.start();
+    QVERIFY(ExternalCommand::waitForFinished(check, 20000));
+    const QStringList lines = QString::fromUtf8(check.readAllStandardOutput()).split(u'\n');
+    for (const QString& expected :
+         {QStringLiteral("[ ok ] Wayland session: compositor on "),
+          QStringLiteral("[ ok ] Virtual keyboard: the compositor offers zwp_virtual_keyboard_v1"),
+          QStringLiteral("[ ok ] Hot key on Wayland: ")}) {
+        QVERIFY2(std::any_of(lines.begin(), lines.end(),
+                             [&](const QString& line) { return line.startsWith(expected); }),
+                 qPrintable(lines.join(u'\n')));
+    }
+    QVERIFY(!lines.join(u'\n').contains(QStringLiteral("X11 session")));
+}
+
+MQ_TEST_MAIN_WITH(QGuiApplication, TestWaylandPicker)
+#include "tst_WaylandPicker.moc"
