@@ -69,6 +69,8 @@ void TestWaylandPicker::returnTypesTheChosenEmoji_data() {
     addTargets("flag", QStringLiteral("france"), {}, QStringLiteral("🇫🇷"));
     addTargets("toned hand", QStringLiteral("waving"), QStringLiteral("1f3fd"),
                QStringLiteral("👋🏽"));
+    addTargets("toned joiner sequence", QStringLiteral("technologist"), QStringLiteral("1f3fd"),
+               QStringLiteral("🧑🏽‍💻"));
 }
 
 // Shown by the compositor's binding, searched and chosen from the keyboard alone; the emoji
@@ -104,12 +106,11 @@ void TestWaylandPicker::joinerSequencesTypeWhole_data() {
     QTest::addColumn<QString>("query");
     QTest::addColumn<QString>("tone");
     QTest::addColumn<QString>("expected");
-    addTargets("technologist, medium tone", {}, {}, QStringLiteral("🧑🏽‍💻"));
     addTargets("family of four", {}, {}, QStringLiteral("👨‍👩‍👧‍👦"));
 }
 
-// The catalogue offers no tones for joiner sequences, so the typing service gets them
-// directly, as the picker hands them over.
+// Sequences the test catalogue does not hold, with code points repeated, handed to the typing
+// service directly as the picker hands its text over.
 void TestWaylandPicker::joinerSequencesTypeWhole() {
     QFETCH(Target, target);
     QFETCH(QString, expected);
