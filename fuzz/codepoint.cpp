@@ -1,5 +1,6 @@
 // Code-point strings to text over arbitrary input: never crashes, yields only well-formed text,
-// and the text it yields converts back to itself; a skin tone adds exactly its modifier.
+// and the text it yields converts back to itself; a skin tone adds exactly its modifier, and the
+// toned form of a joiner sequence differs from the text only by modifiers and dropped FE0Fs.
 #include "FuzzSupport.h"
 
 #include "Views/SkinTone.h"
@@ -14,6 +15,10 @@ QString codepointOf(const QString& text) {
     for (const char32_t scalar : text.toUcs4())
         pieces.append(QString::number(scalar, 16));
     return pieces.join(u'-');
+}
+
+QString withoutScalars(QString text, const QString& first, const QString& second) {
+    return text.remove(first).remove(second);
 }
 
 bool isWellFormed(const QString& text) {
@@ -49,6 +54,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             MQ_FUZZ_CHECK(toned == *text + modifier);
         else
             MQ_FUZZ_CHECK(pieces > 0 ? !toned : toned == modifier);
+        if (!text)
+            continue;
+        const std::optional<QString> shown =
+            SkinTone::codepointToChar(tone.tonedCodepoint(codepoint));
+        const QString selector = QString(QChar(0xFE0F));
+        MQ_FUZZ_CHECK(shown && isWellFormed(*shown));
+        MQ_FUZZ_CHECK(withoutScalars(*shown, modifier, selector) ==
+                      withoutScalars(*text, modifier, selector));
     }
     return 0;
 }

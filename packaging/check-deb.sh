@@ -2,22 +2,28 @@
 # Shows that the Debian package installs and runs on a fresh Debian 12: builds the .deb, creates
 # a clean minimal root with debootstrap, installs the package there with apt (which pulls in its
 # dependencies from the mirror apt uses here), then starts the packaged data service the way its
-# systemd unit does and the installed picker with an empty home on an X server, and finds the
-# whole default catalogue in the picker's grid.
+# systemd unit does, runs "marblequill --check" on an X server, which must find everything the
+# picker needs, starts the installed picker with an empty home there, and finds the whole default
+# catalogue in the picker's grid.
 #
 #   sudo packaging/check-deb.sh <build folder>
 #
-# Needs root (debootstrap, chroot, mounts), debootstrap, Xvfb, and dpkg-dev with file for cpack's
-# dependency list. The mirror is the first Debian one in apt's sources; MQ_DEBIAN_MIRROR
+# Needs root (debootstrap, chroot, mounts), debootstrap, Xvfb, curl, and dpkg-dev with file for
+# cpack's dependency list. The mirror is the first Debian one in apt's sources; MQ_DEBIAN_MIRROR
 # overrides it. The X server runs here; the root sees its socket through a bind mount. Takes
-# a few minutes, mostly debootstrap and apt.
+# a few minutes, mostly debootstrap and apt. Exits 77, having said why, when it cannot run here:
+# not root, a tool missing, or the mirror not answering.
 set -euo pipefail
 source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$(cd "${1:?usage: check-deb.sh <build folder>}" && pwd)"
 
-[ "$(id -u)" -eq 0 ] || { echo "check-deb: needs root"; exit 77; }
-for tool in debootstrap chroot Xvfb cpack dpkg-shlibdeps file; do
-    command -v "$tool" >/dev/null || { echo "check-deb: $tool is missing"; exit 77; }
+skip() {
+    echo "check-deb: skipped: $*"
+    exit 77
+}
+[ "$(id -u)" -eq 0 ] || skip "needs root"
+for tool in debootstrap chroot Xvfb cpack dpkg-shlibdeps file curl; do
+    command -v "$tool" >/dev/null || skip "$tool is missing"
 done
 
 work="$(mktemp -d /var/tmp/mq-deb-XXXXXX)"
@@ -77,14 +83,17 @@ wait_for_line() { # <file> <line> <seconds>
     return 1
 }
 
+mirror="$(debian_mirror)"
+[ -n "$mirror" ] || skip "no Debian mirror in apt's sources; set MQ_DEBIAN_MIRROR"
+curl -fsS --max-time 15 -o /dev/null "${mirror%/}/dists/bookworm/Release" ||
+    skip "Debian's archive at $mirror does not answer"
+
 phase "building the package"
 rm -f "$build"/marblequill_*.deb
 (cd "$build" && cpack -G DEB >"$work/cpack.log" 2>&1) || fail "cpack: $(tail -n 20 "$work/cpack.log")"
 deb="$(ls "$build"/marblequill_*.deb)"
 dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/^ */  depends: /'
 
-mirror="$(debian_mirror)"
-[ -n "$mirror" ] || fail "no Debian mirror in apt's sources; set MQ_DEBIAN_MIRROR"
 phase "debootstrap --variant=minbase bookworm from $mirror"
 debootstrap --variant=minbase bookworm "$root" "$mirror" >"$work/debootstrap.log" 2>&1 ||
     fail "debootstrap: $(tail -n 20 "$work/debootstrap.log")"
@@ -146,12 +155,26 @@ start_packaged_service() {
         fail "the package's secrets.txt does not name its service at $service_url"
 }
 
+# Runs a command as a user of the root, on the X server, with the given home.
+as_user() { # <home> <command...>
+    mkdir -p "$root$1" "$root/tmp/runtime"
+    chmod 700 "$root/tmp/runtime"
+    chroot "$root" /usr/bin/env -i HOME="$1" XDG_RUNTIME_DIR=/tmp/runtime \
+        DISPLAY=":$display" QT_QPA_PLATFORM=xcb "${@:2}"
+}
+
+# Everything the picker needs is installed and reachable; a home of its own keeps the picker's
+# empty.
+run_self_check() {
+    local status=0
+    as_user /tmp/check-home /usr/bin/marblequill --check >"$work/check.log" 2>&1 || status=$?
+    sed 's/^/  marblequill --check: /' "$work/check.log"
+    [ "$status" -eq 0 ] || fail "marblequill --check found something missing (exit code $status)"
+}
+
 # As a new user right after installation: an empty home, the package's own settings.
 start_installed_picker() {
-    mkdir -p "$root/tmp/home" "$root/tmp/runtime"
-    chmod 700 "$root/tmp/runtime"
-    chroot "$root" /usr/bin/env -i HOME=/tmp/home XDG_RUNTIME_DIR=/tmp/runtime \
-        DISPLAY=":$display" QT_QPA_PLATFORM=xcb /usr/bin/marblequill >"$work/app.log" 2>&1 &
+    as_user /tmp/home /usr/bin/marblequill >"$work/app.log" 2>&1 &
     pids+=($!)
     wait_for_line "$work/app.log" "[Marblequill] Manifest loaded successfully" 30 ||
         fail "no catalogue line: $(cat "$work/app.log")"
@@ -173,6 +196,7 @@ phase "the data service is enabled; starting it as its unit does, and the picker
 check_service_enabled
 start_x_server
 start_packaged_service
+run_self_check
 start_installed_picker
 find_full_catalogue_in_grid
 sed 's/^/  marblequill: /' "$work/app.log"

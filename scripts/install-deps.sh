@@ -19,6 +19,8 @@ packages=(
     fonts-noto-color-emoji fontconfig adwaita-icon-theme qt6-wayland libqt6svg6
     # tests
     xvfb openbox xdotool xclip zenity x11-utils imagemagick
+    # typing targets: a terminal without a paste key, and a VTE terminal; keyboard layouts
+    xterm lxterminal x11-xkb-utils
     # Wayland tests: a headless wlroots compositor, a terminal to type into, screenshots and
     # the clipboard read from outside
     sway foot grim wl-clipboard

@@ -14,6 +14,9 @@
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Input/InputPlatform.h"
+#include "Platform/Input/ModifierFlag.h"
+#include "Platform/Input/VirtualKey.h"
 #include "Search/SearchManager.h"
 #include "Views/CategoryTabBar.h"
 #include "Views/EmojiGridViewController.h"
@@ -92,7 +95,10 @@ void AppDelegate::setupMainMenu() {
     mainMenu->addSeparator();
     QAction* quit =
         mainMenu->addAction(QStringLiteral("Quit Marblequill"), qApp, &QCoreApplication::quit);
+    // Shown in the menu; Qt fires no shortcut of a menu that is not open, so the key equivalent
+    // is a monitor of the keys the application receives.
     quit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+    installQuitKeyEquivalent();
 
     trayIcon = new QSystemTrayIcon(applicationIcon(), this);
     trayIcon->setToolTip(QStringLiteral("Marblequill"));
@@ -105,6 +111,21 @@ void AppDelegate::setupMainMenu() {
             });
     trayIcon->show();
     reportMissingTray();
+}
+
+// Ctrl+Q quits whenever a window of the picker has the keyboard: the panel after a click into
+// it, its menu, an alert. Keys the user types into other applications never come here.
+void AppDelegate::installQuitKeyEquivalent() {
+    InputPlatform::current().eventMonitor().addLocal(
+        InputEventMask::keyDown, [](const InputEvent& event) -> std::optional<InputEvent> {
+            constexpr quint64 shortcutModifiers = ModifierFlag::Shift | ModifierFlag::Control |
+                                                  ModifierFlag::Option | ModifierFlag::Command;
+            if (event.keyCode != VirtualKey::Q ||
+                (event.modifierFlags & shortcutModifiers) != ModifierFlag::Command)
+                return event;
+            QCoreApplication::quit();
+            return std::nullopt;
+        });
 }
 
 // Without a tray the menu has nowhere to appear: its entries are also the desktop entry's
@@ -217,7 +238,8 @@ void AppDelegate::installLoadedManifest() {
     if (categoryTabBar)
         categoryTabBar->configure(EmojiDataManager::shared().displayCategories());
     // Replacing the manager ends the previous one's pending work: it was its only owner.
-    searchManager = std::make_unique<SearchManager>(*manifest, kSearchDebounceMs);
+    searchManager = std::make_unique<SearchManager>(*manifest, EmojiDataManager::shared().locale(),
+                                                    kSearchDebounceMs);
     if (searchBarView)
         searchBarView->connectTo(*searchManager);
 }

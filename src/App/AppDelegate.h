@@ -58,6 +58,7 @@ private:
     void installLoadedManifest();
     void initializeUpdater();
     void applyLaunchOptions();
+    void installQuitKeyEquivalent();
     void reportMissingTray();
     void showAboutPanel();
     void showAboutPanelSoon();

@@ -64,9 +64,10 @@ DataServiceCheck::Outcome DataServiceCheck::run(const QUrl& baseURL,
                 answer.manifest};
 
     const QString remedy =
-        QStringLiteral("start the data service (its system service where the package installed "
-                       "one, or marblequill-dataservice --root <catalogue folder>), or point "
-                       "PRODUCTION_BASE_URL in share/marblequill/secrets.txt at a running one");
+        QStringLiteral("start the data service (\"sudo systemctl start marblequill-dataservice\" "
+                       "where the package is installed, or marblequill-dataservice --root "
+                       "<catalogue folder>), or point PRODUCTION_BASE_URL in "
+                       "share/marblequill/secrets.txt at a running one");
     const QString failed = QStringLiteral("%1: %2").arg(where, answer.problem);
     std::optional<Manifest> cached = cachedManifest(cacheDirectory);
     if (!cached)

@@ -12,6 +12,7 @@
 #include "Views/EmojiGridViewController.h"
 #include "Views/SkinTonePopoverController.h"
 
+#include <QApplication>
 #include <QBitmap>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -279,8 +280,10 @@ void MarblequillWindow::handleGlobalMouseDown() {
 
 // Keys sent to the picker itself, which it receives only while it holds the keyboard focus. What
 // is not taken here gets Qt's own handling: typing into the field being edited, Delete, shortcuts.
+// Keys for another window of the application (an open menu, an alert) are that window's.
 std::optional<InputEvent> MarblequillWindow::handleLocalKeyDown(const InputEvent& event) {
-    if (!isVisible())
+    if (!isVisible() || QApplication::activePopupWidget() ||
+        QGuiApplication::focusWindow() != windowHandle())
         return event;
     if (event.keyCode == VirtualKey::Escape) {
         dismiss();

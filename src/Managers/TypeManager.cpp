@@ -1,6 +1,8 @@
 #include "TypeManager.h"
 
+#include "Managers/ClipboardRestoration.h"
 #include "Managers/DismissibleWindow.h"
+#include "Managers/PasteMethodRules.h"
 #include "Managers/TypeManagerError.h"
 #include "Platform/Desktop/DesktopPlatform.h"
 #include "Platform/Desktop/Pasteboard.h"
@@ -21,8 +23,6 @@ namespace {
 // For the activation to take effect before the paste arrives.
 constexpr std::chrono::milliseconds kActivationWait{20};
 constexpr std::chrono::milliseconds kKeyGap{10};
-// The target application fetches the pasted text from us in this time.
-constexpr double kRestoreDelay = 0.1;
 
 QString boolText(bool value) {
     return value ? QStringLiteral("true") : QStringLiteral("false");
@@ -94,9 +94,24 @@ bool TypeManager::performTyping(const QString& character, const std::optional<Em
                                  "stored!"));
     // Typed text leaves the clipboard alone and reaches terminals too.
     const bool success =
-        textTyping().isAvailable() ? typeDirectly(character) : typeUsingClipboard(character);
+        textTyping().isAvailable() ? typeDirectly(character) : typeByPasteMethod(character, app);
     report(success, character, emoji);
     return success;
+}
+
+PasteMethod TypeManager::pasteMethodFor(const std::optional<RunningApplication>& app) {
+    // Without a stored application the paste goes to whatever is in front.
+    const std::optional<RunningApplication> receiver =
+        app ? app : workspace().frontmostApplication();
+    const PasteMethod method = PasteMethodRules::fromUserDefaults().methodFor(
+        receiver ? receiver->bundleIdentifier() : std::nullopt);
+    if (method != PasteMethod::PasteKey)
+        Log::line(QStringLiteral("TypeManager: %1 is a terminal: %2")
+                      .arg(receiver->bundleIdentifier().value_or(QString()),
+                           method == PasteMethod::KeyStrokes
+                               ? QStringLiteral("typing as key strokes")
+                               : QStringLiteral("pasting with Ctrl+Shift+V")));
+    return method;
 }
 
 void TypeManager::activate(const RunningApplication& app, const QString& label) {
@@ -140,41 +155,58 @@ bool TypeManager::typeDirectly(const QString& character) {
     return textTyping().type(character);
 }
 
-bool TypeManager::typeUsingClipboard(const QString& character) {
+bool TypeManager::typeByPasteMethod(const QString& character,
+                                    const std::optional<RunningApplication>& app) {
+    const PasteMethod method = pasteMethodFor(app);
+    return method == PasteMethod::KeyStrokes ? typeAsKeyStrokes(character)
+                                             : typeUsingClipboard(character, method);
+}
+
+bool TypeManager::typeUsingClipboard(const QString& character, PasteMethod method) {
     Log::line(QStringLiteral("TypeManager: typeUsingClipboard called with '%1'").arg(character));
-    const std::optional<QString> saved = pasteboard().string();
-    Log::line(QStringLiteral("TypeManager: Saved clipboard contents: '%1'")
-                  .arg(saved.value_or(QStringLiteral("(nil)"))));
+    const Result<PasteboardContents, PasteboardReadError> read =
+        pasteboard().contents(savedClipboardLimit);
+    if (!read.isSuccess()) {
+        // The clipboard could not come back: it is not used.
+        Log::line(QStringLiteral("TypeManager: Clipboard left alone: %1 (at most %2 MiB is "
+                                 "saved)")
+                      .arg(read.error().description())
+                      .arg(savedClipboardLimit / (1024 * 1024)));
+        return typeAsKeyStrokes(character);
+    }
+    const PasteboardContents& saved = read.value();
+    Log::line(QStringLiteral("TypeManager: Saved clipboard contents: %1")
+                  .arg(saved.isEmpty() ? QStringLiteral("'(nil)'") : saved.summary()));
     pasteboard().clearContents();
     if (!pasteboard().setString(character)) {
         Log::line(QStringLiteral("TypeManager: Failed to set clipboard contents!"));
-        if (saved) {
-            pasteboard().clearContents();
-            pasteboard().setString(*saved);
-        }
+        if (!saved.isEmpty())
+            pasteboard().setContents(saved);
         return false;
     }
     Log::line(QStringLiteral("TypeManager: Set clipboard to emoji successfully"));
     if (const std::optional<QString> current = pasteboard().string())
         Log::line(
             QStringLiteral("TypeManager: Verified clipboard now contains: '%1'").arg(*current));
+    ClipboardRestoration restoration(
+        this, [](std::function<void()> read) { pasteboard().notifyOnNextRead(std::move(read)); },
+        [this, saved] { restoreClipboard(saved); });
     Log::line(QStringLiteral("TypeManager: About to simulate paste..."));
-    const bool pasted = simulatePaste();
+    const bool pasted = simulatePaste(method);
     Log::line(QStringLiteral("TypeManager: simulatePaste returned %1").arg(boolText(pasted)));
-    // The event loop runs until then, so the target can fetch the emoji from us meanwhile.
-    Dispatch::after(kRestoreDelay, this, [this, saved] { restoreClipboard(saved); });
+    restoration.start();
     return pasted;
 }
 
-void TypeManager::restoreClipboard(const std::optional<QString>& saved) {
+void TypeManager::restoreClipboard(const PasteboardContents& saved) {
     Log::line(QStringLiteral("TypeManager: Restoring original clipboard contents..."));
-    if (!saved) {
+    if (saved.isEmpty()) {
         Log::line(QStringLiteral("TypeManager: No previous clipboard content to restore"));
         return;
     }
     pasteboard().clearContents();
-    pasteboard().setString(*saved);
-    Log::line(QStringLiteral("TypeManager: Clipboard restored to: '%1'").arg(*saved));
+    pasteboard().setContents(saved);
+    Log::line(QStringLiteral("TypeManager: Clipboard restored to: %1").arg(saved.summary()));
 }
 
 void TypeManager::warnIfTypingUnavailable() {
@@ -187,20 +219,39 @@ void TypeManager::logTypingGuidance() {
                              "XTEST extension: log in to an X11 session and start this app there"));
 }
 
-bool TypeManager::simulatePaste() {
+bool TypeManager::checkTrust() {
     const bool trusted = accessibility().isTrusted();
     Log::line(QStringLiteral("TypeManager: Accessibility trusted = %1").arg(boolText(trusted)));
     if (!trusted) {
         Log::line(QStringLiteral("TypeManager: WARNING - Accessibility permissions not granted!"));
         logTypingGuidance();
-        return false;
     }
+    return trusted;
+}
+
+bool TypeManager::typeAsKeyStrokes(const QString& character) {
+    Log::line(QStringLiteral("TypeManager: Typing '%1' as key strokes").arg(character));
+    if (!checkTrust())
+        return false;
+    const bool typed = syntheticEvents().typeText(character);
+    if (!typed)
+        Log::line(QStringLiteral("TypeManager: Failed to post key strokes"));
+    return typed;
+}
+
+bool TypeManager::simulatePaste(PasteMethod method) {
+    if (!checkTrust())
+        return false;
+    const bool withShift = method == PasteMethod::TerminalPasteKey;
+    const QString modifiers = withShift ? QStringLiteral("Command and Shift modifiers")
+                                        : QStringLiteral("Command modifier");
     // The key events are made from the keyboard map when they are sent.
     Log::line(QStringLiteral("TypeManager: Created CGEventSource successfully"));
-    Log::line(QStringLiteral("TypeManager: Created keyDown event with Command modifier"));
-    Log::line(QStringLiteral("TypeManager: Created keyUp event with Command modifier"));
+    Log::line(QStringLiteral("TypeManager: Created keyDown event with %1").arg(modifiers));
+    Log::line(QStringLiteral("TypeManager: Created keyUp event with %1").arg(modifiers));
     Log::line(QStringLiteral("TypeManager: Posting keyDown event to .cghidEventTap..."));
-    if (!syntheticEvents().postKey(VirtualKey::V, ModifierFlag::Command)) {
+    const quint64 flags = ModifierFlag::Command | (withShift ? ModifierFlag::Shift : 0);
+    if (!syntheticEvents().postKey(VirtualKey::V, flags)) {
         Log::line(QStringLiteral("TypeManager: Failed to create keyDown CGEvent"));
         return false;
     }

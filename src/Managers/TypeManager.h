@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Managers/PasteMethod.h"
 #include "Models/Emoji.h"
+#include "Platform/Desktop/PasteboardContents.h"
 #include "Platform/Desktop/RunningApplication.h"
 
 #include <QObject>
@@ -19,13 +21,18 @@ class Workspace;
 
 // Types an emoji into the application the user was working in: hides the picker, brings that
 // application back to the front, pastes the emoji through the clipboard with a synthetic
-// Command-V (Ctrl+V) and then puts the clipboard's earlier plain text back.
+// Command-V (Ctrl+V; Ctrl+Shift+V in terminals) and, once the application has read it, puts
+// the clipboard's earlier contents back whole: every type with its bytes. Terminals without a
+// paste key, and clipboards too large to save, get the emoji as key strokes instead.
 class TypeManager : public QObject {
     Q_OBJECT
 public:
     static const QString willTypeEmojiNotification;
     static const QString didTypeEmojiNotification;
     static const QString typingFailedNotification;
+
+    // Contents above this size are not copied: the clipboard is left alone then.
+    static constexpr qsizetype savedClipboardLimit = 32 * 1024 * 1024;
 
     static TypeManager& shared();
 
@@ -61,9 +68,16 @@ private:
     void activate(const RunningApplication& app, const QString& label);
     void report(bool success, const QString& character, const std::optional<Emoji>& emoji);
     bool typeDirectly(const QString& character);
-    bool typeUsingClipboard(const QString& character);
-    void restoreClipboard(const std::optional<QString>& saved);
-    bool simulatePaste();
+    bool typeByPasteMethod(const QString& character, const std::optional<RunningApplication>& app);
+    PasteMethod pasteMethodFor(const std::optional<RunningApplication>& app);
+    bool typeUsingClipboard(const QString& character, PasteMethod method);
+    void restoreClipboard(const PasteboardContents& saved);
+    bool simulatePaste(PasteMethod method);
+    // Without touching the clipboard, for terminals without a paste key and clipboards too
+    // large to save.
+    bool typeAsKeyStrokes(const QString& character);
+    // Logs the trust, and what to do without it.
+    bool checkTrust();
     static void logTypingGuidance();
     void post(const QString& name, const Emoji& emoji, const QVariantMap& extra = {});
 

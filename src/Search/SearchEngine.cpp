@@ -24,8 +24,9 @@ bool equals(CharacterSpan a, CharacterSpan b) {
 
 } // namespace
 
-SearchEngine::SearchEngine(const Manifest& manifest)
-    : allEmojis(manifest.allEmojis()) {}
+SearchEngine::SearchEngine(const Manifest& manifest, std::optional<LocaleCatalog> translation)
+    : allEmojis(manifest.allEmojis())
+    , translation(std::move(translation)) {}
 
 void SearchEngine::buildIndex() {
     std::call_once(indexBuilt, [this] { build(); });
@@ -39,12 +40,12 @@ const SearchIndex& SearchEngine::index() {
 void SearchEngine::build() {
     QElapsedTimer timer;
     timer.start();
-    searchIndex.emplace(allEmojis);
+    searchIndex.emplace(allEmojis, translation ? &*translation : nullptr);
     indexed.store(true, std::memory_order_release);
     const double elapsedMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     Log::line(QStringLiteral("[SearchManager] Index built: %1 emojis, %2 words indexed in %3ms")
                   .arg(allEmojis.size())
-                  .arg(searchIndex->wordCount())
+                  .arg(searchIndex->manifestWordCount())
                   .arg(QString::asprintf("%.2f", elapsedMs)));
 }
 
@@ -73,11 +74,13 @@ QList<Emoji> SearchEngine::search(const QString& query) {
 
 MatchType SearchEngine::classifyMatch(const SearchIndex& index, const SearchWord& query,
                                       qsizetype position) {
-    const SearchWord& name = index.name(position);
-    if (equals(name.characters, query.characters))
-        return MatchType::exactName();
-    if (startsWith(name.characters, query.characters))
-        return MatchType::prefixName();
+    const std::span<const SearchWord> names = index.names(position);
+    for (const SearchWord& name : names)
+        if (equals(name.characters, query.characters))
+            return MatchType::exactName();
+    for (const SearchWord& name : names)
+        if (startsWith(name.characters, query.characters))
+            return MatchType::prefixName();
     // The first keyword that equals or begins with the query decides.
     for (const SearchWord& keyword : index.keywords(position)) {
         if (equals(keyword.characters, query.characters))
@@ -85,8 +88,10 @@ MatchType SearchEngine::classifyMatch(const SearchIndex& index, const SearchWord
         if (startsWith(keyword.characters, query.characters))
             return MatchType::prefixKeyword();
     }
-    const int nameDistance =
-        EditDistance::bounded(query.characters, name.characters, fuzzyThreshold);
+    int nameDistance = fuzzyThreshold + 1;
+    for (const SearchWord& name : names)
+        nameDistance = std::min(
+            nameDistance, EditDistance::bounded(query.characters, name.characters, fuzzyThreshold));
     if (nameDistance <= fuzzyThreshold)
         return MatchType::fuzzyName(nameDistance);
     for (const SearchWord& keyword : index.keywords(position)) {
@@ -102,20 +107,21 @@ std::vector<SearchEngine::ScoredEmoji>
 SearchEngine::performFuzzySearchWithScores(const SearchIndex& index, const SearchWord& query,
                                            int threshold) {
     std::vector<ScoredEmoji> results;
-    // Words come in catalogue order, each emoji's name first: a close name decides the match;
-    // otherwise the closest keyword does (the first one on a tie).
+    // Words come in catalogue order, each emoji's names first: the closest close name decides
+    // the match; otherwise the closest keyword does (the first one on a tie).
     for (const size_t word : index.wordsNear(query, threshold)) {
         const int distance =
             EditDistance::bounded(query.characters, index.word(word).characters, threshold);
         if (distance > threshold)
             continue;
         const qsizetype position = index.ownerOf(word);
+        const MatchType match =
+            index.isName(word) ? MatchType::fuzzyName(distance) : MatchType::fuzzyKeyword(distance);
         if (results.empty() || results.back().position != position) {
-            results.push_back({position, index.isName(word) ? MatchType::fuzzyName(distance)
-                                                            : MatchType::fuzzyKeyword(distance)});
-        } else if (results.back().matchType.kind() == MatchType::Kind::fuzzyKeyword &&
+            results.push_back({position, match});
+        } else if (results.back().matchType.kind() == match.kind() &&
                    distance < results.back().matchType.distance()) {
-            results.back().matchType = MatchType::fuzzyKeyword(distance);
+            results.back().matchType = match;
         }
     }
     return results;

@@ -5,6 +5,7 @@
 #include "SearchIndex.h"
 
 #include "Models/Emoji.h"
+#include "Models/LocaleCatalog.h"
 #include "Models/Manifest.h"
 
 #include <QList>
@@ -20,7 +21,8 @@
 // build or a search); everyone else waits for that build, so a search never sees a partial index.
 class SearchEngine {
 public:
-    explicit SearchEngine(const Manifest& manifest);
+    explicit SearchEngine(const Manifest& manifest,
+                          std::optional<LocaleCatalog> translation = std::nullopt);
 
     // Builds the index unless it exists, and logs how long that took.
     void buildIndex();
@@ -48,6 +50,7 @@ private:
     static QList<Emoji> topResults(const SearchIndex& index, std::vector<ScoredEmoji>& results);
 
     QList<Emoji> allEmojis;
+    std::optional<LocaleCatalog> translation;
     std::once_flag indexBuilt;
     std::optional<SearchIndex> searchIndex;
     std::atomic<bool> indexed{false};

@@ -4,19 +4,40 @@
 
 #include <algorithm>
 
-SearchIndex::SearchIndex(QList<Emoji> emojis)
+namespace {
+
+const LocaleCatalog::Entry& translationOf(const LocaleCatalog* translation,
+                                          const QString& codepoint) {
+    static const LocaleCatalog::Entry none;
+    if (!translation)
+        return none;
+    const auto found = translation->emojis.constFind(codepoint);
+    return found == translation->emojis.constEnd() ? none : *found;
+}
+
+} // namespace
+
+SearchIndex::SearchIndex(QList<Emoji> emojis, const LocaleCatalog* translation)
     : catalogue(std::move(emojis))
     , alphabet(std::make_shared<CharacterCoder>())
     , trie(alphabet) {
     std::vector<size_t> wordEnds;
     firstWords.reserve(catalogue.size() + 1);
+    firstKeywords.reserve(catalogue.size());
     positions.reserve(catalogue.size());
     for (qsizetype position = 0; position < catalogue.size(); ++position) {
         const Emoji& emoji = catalogue.at(position);
+        const LocaleCatalog::Entry& own = translationOf(translation, emoji.codepoint);
         firstWords.push_back(wordEnds.size());
         addWord(emoji.name, position, wordEnds);
+        if (!own.name.isEmpty())
+            addWord(own.name, position, wordEnds);
+        firstKeywords.push_back(wordEnds.size());
         for (const QString& keyword : emoji.keywords)
             addWord(keyword, position, wordEnds);
+        for (const QString& keyword : own.keywords)
+            addWord(keyword, position, wordEnds);
+        manifestWords += 1 + emoji.keywords.size();
         wordOwners.resize(wordEnds.size(), position);
     }
     firstWords.push_back(wordEnds.size());

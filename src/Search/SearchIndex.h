@@ -5,6 +5,7 @@
 #include "Trie.h"
 
 #include "Models/Emoji.h"
+#include "Models/LocaleCatalog.h"
 
 #include <QList>
 #include <QString>
@@ -19,7 +20,9 @@
 class SearchIndex {
 public:
     // The emoji must have distinct code points, as the keys of a manifest do.
-    explicit SearchIndex(QList<Emoji> emojis);
+    // With a translation, each emoji is also found by its name and keywords in that language,
+    // as names and keywords.
+    explicit SearchIndex(QList<Emoji> emojis, const LocaleCatalog* translation = nullptr);
     SearchIndex(const SearchIndex&) = delete;
     SearchIndex& operator=(const SearchIndex&) = delete;
 
@@ -28,13 +31,19 @@ public:
 
     // Words are numbered in catalogue order, each emoji's name before its keywords.
     qsizetype wordCount() const { return static_cast<qsizetype>(words.size()); }
+    // The words of the manifest alone, without the translation's.
+    qsizetype manifestWordCount() const { return manifestWords; }
     const SearchWord& word(size_t number) const { return words[number]; }
     qsizetype ownerOf(size_t word) const { return wordOwners[word]; }
-    bool isName(size_t word) const { return firstWords[wordOwners[word]] == word; }
+    bool isName(size_t word) const { return word < firstKeywords[wordOwners[word]]; }
 
-    const SearchWord& name(qsizetype position) const { return words[firstWords[position]]; }
+    // The manifest's name, then the translated one.
+    std::span<const SearchWord> names(qsizetype position) const {
+        const size_t first = firstWords[position];
+        return std::span(words).subspan(first, firstKeywords[position] - first);
+    }
     std::span<const SearchWord> keywords(qsizetype position) const {
-        const size_t first = firstWords[position] + 1;
+        const size_t first = firstKeywords[position];
         return std::span(words).subspan(first, firstWords[position + 1] - first);
     }
 
@@ -60,10 +69,12 @@ private:
     QList<Emoji> catalogue;
     std::shared_ptr<CharacterCoder> alphabet;
     Trie trie;
-    CharacterCodes characters;           // every word's codes, back to back
-    std::vector<SearchWord> words;       // per emoji, its name and then its keywords
-    std::vector<qsizetype> wordOwners;   // per word, its emoji's position
-    std::vector<size_t> firstWords;      // per emoji, its name's number; one more at the end
-    std::vector<LengthGroup> byLength;   // indexed by length in characters
-    std::vector<qsizetype> positions;    // by the trie's code-point number
+    CharacterCodes characters;         // every word's codes, back to back
+    std::vector<SearchWord> words;     // per emoji, its name and then its keywords
+    std::vector<qsizetype> wordOwners; // per word, its emoji's position
+    std::vector<size_t> firstWords;    // per emoji, its name's number; one more at the end
+    std::vector<size_t> firstKeywords; // per emoji, its first keyword's number
+    qsizetype manifestWords = 0;
+    std::vector<LengthGroup> byLength; // indexed by length in characters
+    std::vector<qsizetype> positions;  // by the trie's code-point number
 };

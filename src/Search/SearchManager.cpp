@@ -9,8 +9,13 @@
 #include <chrono>
 
 SearchManager::SearchManager(const Manifest& manifest, int debounceDelayMs, QObject* parent)
+    : SearchManager(manifest, std::nullopt, debounceDelayMs, parent) {}
+
+SearchManager::SearchManager(const Manifest& manifest,
+                             const std::optional<LocaleCatalog>& translation, int debounceDelayMs,
+                             QObject* parent)
     : QObject(parent)
-    , engine(std::make_shared<SearchEngine>(manifest))
+    , engine(std::make_shared<SearchEngine>(manifest, translation))
     , debounceDelayMs(debounceDelayMs)
     , searchQueue(DispatchQueue::serial(QStringLiteral("com.marblequill.search"))) {
     buildIndexInBackground();

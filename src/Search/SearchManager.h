@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Models/Emoji.h"
+#include "Models/LocaleCatalog.h"
 #include "Models/Manifest.h"
 
 #include "Platform/Foundation/DispatchQueue.h"
@@ -12,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class SearchEngine;
 
@@ -23,6 +25,9 @@ class SearchManager : public QObject {
 
 public:
     SearchManager(const Manifest& manifest, int debounceDelayMs, QObject* parent = nullptr);
+    // Also finds each emoji by its name and keywords in the translation's language.
+    SearchManager(const Manifest& manifest, const std::optional<LocaleCatalog>& translation,
+                  int debounceDelayMs, QObject* parent = nullptr);
     ~SearchManager() override;
 
     // Runs the query after the debounce delay unless another query or a cancel comes first; the

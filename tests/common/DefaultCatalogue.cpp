@@ -20,3 +20,14 @@ const Manifest& DefaultCatalogue::manifest() {
     }();
     return decoded;
 }
+
+LocaleCatalog DefaultCatalogue::translation(const QString& language) {
+    QFile file(directory() + QStringLiteral("/locales/%1.json").arg(language));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("no %s translation in %s", qPrintable(language), qPrintable(directory()));
+    auto result = LocaleCatalog::decode(file.readAll());
+    if (!result.isSuccess())
+        qFatal("the %s translation does not decode: %s", qPrintable(language),
+               qPrintable(result.error()));
+    return result.value();
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Models/LocaleCatalog.h"
 #include "Models/Manifest.h"
 
 #include <QString>
@@ -11,4 +12,6 @@ public:
     static QString directory();
     // Ends the test process with a hint when the catalogue has not been built.
     static const Manifest& manifest();
+    // Its names and keywords in `language` (locales/<language>.json); ends the process likewise.
+    static LocaleCatalog translation(const QString& language);
 };

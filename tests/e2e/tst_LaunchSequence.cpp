@@ -139,10 +139,12 @@ private slots:
         const bool started = withoutXtest.start();
         qputenv("DISPLAY", testDisplay);
         QVERIFY(started);
-        QVERIFY(withoutXtest.waitForLine(guidance));
+        const QString updaterLine =
+            QStringLiteral("[Marblequill] Marblequill Update Feed updater initialized");
+        // The last of the three: the guidance alone may be read before the updater line is.
+        QVERIFY(withoutXtest.waitForLine(updaterLine));
         verifyOrder(withoutXtest.lines(),
-                    {QStringLiteral("[Marblequill] App launched"), guidance,
-                     QStringLiteral("[Marblequill] Marblequill Update Feed updater initialized")});
+                    {QStringLiteral("[Marblequill] App launched"), guidance, updaterLine});
     }
 
     void failedLoadIsLoggedWithTheErrorCase() {

@@ -2,12 +2,12 @@
 // over the session bus or, without one, a local socket. This is how a desktop shortcut bound to
 // "marblequill --toggle" works the picker.
 #include "support/PickerSession.h"
+#include "support/SessionBus.h"
 
 #include "TestEnvironment.h"
 #include "x11/support/WindowProbe.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QtTest>
 
 #include <memory>
@@ -17,30 +17,6 @@ namespace {
 struct LaterStart {
     QStringList arguments;
     bool panelShownAfter;
-};
-
-// A session bus of the test's own, where with-xvfb.sh points the session.
-class SessionBus {
-public:
-    ~SessionBus() {
-        daemon.kill();
-        daemon.waitForFinished(3000);
-    }
-
-    bool start() {
-        const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
-        const QString socket = address.section(QStringLiteral("unix:path="), 1);
-        if (socket.isEmpty())
-            return false;
-        daemon.start(QStringLiteral("dbus-daemon"),
-                     {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                      QStringLiteral("--nopidfile"), QStringLiteral("--address=") + address});
-        return daemon.waitForStarted(5000) &&
-               QTest::qWaitFor([&] { return QFileInfo::exists(socket); }, 5000);
-    }
-
-private:
-    QProcess daemon;
 };
 
 } // namespace

@@ -13,6 +13,7 @@ namespace {
 
 const QList<int> kCategories{7, 5, 4};
 const QList<int> kOneResult{1};
+constexpr int kMediumLightTone = 2;
 constexpr int kMediumTone = 3;
 constexpr int kDarkTone = 5;
 const QString kPreferredTone = QStringLiteral("Marblequill.preferredSkinTone");
@@ -71,6 +72,25 @@ private slots:
         QCOMPARE(session->typedIntoTarget(since), std::optional(QStringLiteral("✌🏿")));
         QCOMPARE(session->storedPreference(kPreferredTone).toString(), QStringLiteral("1f3ff"));
         QCOMPARE(session->storedPreference(kRecents).toStringList(), QStringList{"270c"});
+    }
+
+    // Every person of a joiner sequence takes the tone, before the joiner.
+    void aJoinerSequenceIsTypedTonedAsUnicodeWritesIt() {
+        QVERIFY(Xdotool::type(QStringLiteral("technologist")));
+        const std::optional<PanelPicture> result = session->waitForGrid("technologist", kOneResult);
+        QVERIFY(result);
+        const QRect technologist = PanelLayout(kOneResult).item(0, 0);
+        QVERIFY(Xdotool::key({QStringLiteral("Down"), QStringLiteral("alt+Return")}));
+        QVERIFY(session->waitForToneSelector(technologist, *result));
+
+        const qsizetype since = session->printedSoFar();
+        QVERIFY(session->panel().click(
+            PanelLayout::toneButton(technologist, kMediumLightTone).center()));
+        QVERIFY(session->panel().waitUntilHidden());
+        QCOMPARE(session->typedIntoTarget(since),
+                 std::optional(QStringLiteral("\U0001F9D1\U0001F3FC\u200D\U0001F4BB")));
+        QCOMPARE(session->storedPreference(kRecents).toStringList(),
+                 QStringList{"1f9d1-200d-1f4bb"});
     }
 
 private:

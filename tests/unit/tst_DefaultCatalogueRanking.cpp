@@ -32,7 +32,7 @@ private slots:
         const Manifest& manifest = DefaultCatalogue::manifest();
         for (const Emoji& emoji : manifest.allEmojis())
             catalogueNames.insert(emoji.name);
-        manager = std::make_unique<SearchManager>(manifest, 0);
+        managers.insert(QString(), std::make_shared<SearchManager>(manifest, 0));
     }
 
     void userExpectations_data() {
@@ -40,6 +40,7 @@ private slots:
         QTest::addColumn<QString>("first");
         QTest::addColumn<QStringList>("inFirstRow");
         QTest::addColumn<bool>("knownMiss");
+        QTest::addColumn<QString>("language");
         QFile table(kTable);
         QVERIFY(table.open(QIODevice::ReadOnly | QIODevice::Text));
         while (!table.atEnd()) {
@@ -49,10 +50,12 @@ private slots:
             const QStringList columns = line.split(QLatin1Char('\t'));
             QVERIFY2(columns.size() >= 2, qPrintable(line));
             const QString row = columns.value(2);
-            QTest::newRow(qPrintable(columns[0]))
+            const QString language = columns.value(4);
+            const QString name = language.isEmpty() ? columns[0] : language + u':' + columns[0];
+            QTest::newRow(qPrintable(name))
                 << columns[0] << columns[1]
                 << (row.isEmpty() ? QStringList() : row.split(QStringLiteral("; ")))
-                << (columns.value(3) == QLatin1String("miss"));
+                << (columns.value(3) == QLatin1String("miss")) << language;
         }
     }
 
@@ -61,12 +64,14 @@ private slots:
         QFETCH(QString, first);
         QFETCH(QStringList, inFirstRow);
         QFETCH(bool, knownMiss);
+        QFETCH(QString, language);
         // A name the catalogue no longer has would make the row meaningless.
         const QStringList expected = QStringList{first} + inFirstRow;
         for (const QString& name : expected)
             QVERIFY2(catalogueNames.contains(name), qPrintable(name));
 
-        const QStringList firstRow = namesOf(manager->search(query)).mid(0, kFirstRowCells);
+        const QStringList firstRow =
+            namesOf(managerFor(language).search(query)).mid(0, kFirstRowCells);
         bool met = !firstRow.isEmpty() && firstRow.front() == first;
         for (const QString& name : inFirstRow)
             met = met && firstRow.contains(name);
@@ -77,8 +82,17 @@ private slots:
     }
 
 private:
+    // One search per language, the translation's words beside the manifest's.
+    SearchManager& managerFor(const QString& language) {
+        if (!managers.contains(language))
+            managers.insert(language, std::make_shared<SearchManager>(
+                                          DefaultCatalogue::manifest(),
+                                          DefaultCatalogue::translation(language), 0));
+        return *managers.value(language);
+    }
+
     QSet<QString> catalogueNames;
-    std::unique_ptr<SearchManager> manager;
+    QHash<QString, std::shared_ptr<SearchManager>> managers;
 };
 
 MQ_TEST_GUILESS_MAIN(TestDefaultCatalogueRanking)

@@ -4,6 +4,7 @@
 
 #include "Managers/EmojiDataManager.h"
 #include "Managers/UserLanguage.h"
+#include "Models/EmojiCategory.h"
 #include "Models/LocaleCatalog.h"
 #include "Platform/Foundation/UserDefaults.h"
 
@@ -185,6 +186,29 @@ private slots:
         QVERIFY(!fetch(*manager, {"de"}));
         QVERIFY(!manager->locale());
         QVERIFY(!QFile::exists(cachedGerman()));
+    }
+
+    // Headers and tabs take the language's category names; a category it lacks keeps its own.
+    void categoriesAreNamedInTheLanguage() {
+        const QString fixture = QStringLiteral(MQ_FIXTURES_DIR "/catalog-small");
+        server->route("/manifest.json", {200, readFile(fixture + "/manifest.json")});
+        QByteArray german = readFile(fixture + "/locales/de.json");
+        german.replace("\"animals-nature\": \"Tiere & Natur\",", "");
+        server->route("/locales/de.json", {200, german});
+        const auto manager = makeManager(server->baseUrl());
+        bool loaded = false;
+        manager->fetchManifest(false, [&](const std::optional<ManifestError>&) { loaded = true; });
+        QTRY_VERIFY(loaded);
+        const QList<EmojiCategory> english = manager->displayCategories();
+        QVERIFY(fetch(*manager, {"de"}));
+
+        QStringList names;
+        for (const EmojiCategory& category : manager->displayCategories())
+            names.append(category.name);
+        QCOMPARE(names,
+                 QStringList({"Smileys & Emotionen", "Menschen & Körper", "Animals & Nature"}));
+        QCOMPARE(english.first().name, "Smileys & Emotion");
+        QCOMPARE(manager->displayCategories().first().emojis, english.first().emojis);
     }
 
     // A language comes from a settings file anyone may edit: it never leaves the folder.

@@ -174,6 +174,8 @@ private slots:
     void resultsAreCutAfterRanking();
 
     void indexBuildIsLoggedAndReported();
+    void translatedWordsMatchWithTheSameTypes_data();
+    void translatedWordsMatchWithTheSameTypes();
     void debounceDeliversOnlyTheLastQuery();
     void cancelBeforeTheDelayDeliversNothing();
     void blankDebouncedQueryDeliversEmptyList();
@@ -369,6 +371,37 @@ void TestSearchManager::indexBuildIsLoggedAndReported() {
         QStringLiteral("^\\[SearchManager\\] Index built: 2 emojis, 4 words indexed in "
                        "\\d+\\.\\d\\dms$"));
     QVERIFY2(format.match(ours.front()).hasMatch(), qPrintable(ours.front()));
+}
+
+// A translated name ranks as a name and a translated keyword as a keyword; the English words
+// still match (English "cat" only as a near miss), and the index line counts the manifest's
+// words alone.
+void TestSearchManager::translatedWordsMatchWithTheSameTypes_data() {
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QStringList>("translated");
+    QTest::addColumn<QStringList>("english");
+    QTest::newRow("exact name, prefix name, prefix keyword")
+        << "chat" << QStringList{"1", "2", "3"} << QStringList{"2", "3", "1"};
+    QTest::newRow("exact keyword") << "félin" << QStringList{"1"} << QStringList{};
+    QTest::newRow("fuzzy name") << "chein" << QStringList{"3"} << QStringList{};
+    QTest::newRow("English name") << "dog" << QStringList{"3"} << QStringList{"3"};
+}
+
+void TestSearchManager::translatedWordsMatchWithTheSameTypes() {
+    QFETCH(QString, query);
+    QFETCH(QStringList, translated);
+    QFETCH(QStringList, english);
+    const Manifest manifest =
+        manifestOf({{"1", "cat", {"pet"}}, {"2", "chatting", {}}, {"3", "dog", {"chatty"}}});
+    LocaleCatalog french;
+    french.emojis.insert("1", {"chat", {"félin"}});
+    french.emojis.insert("3", {"chien", {"chatouille"}});
+    const LogCapture logged;
+    const SearchManager both(manifest, french, debounceMs);
+    QCOMPARE(codepoints(both.search(query)), translated);
+    QCOMPARE(codepoints(SearchManager(manifest, debounceMs).search(query)), english);
+    QCOMPARE(logged.lines().filter(QStringLiteral("Index built: 3 emojis, 5 words indexed")).size(),
+             2);
 }
 
 void TestSearchManager::debounceDeliversOnlyTheLastQuery() {

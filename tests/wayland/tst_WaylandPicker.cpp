@@ -3,10 +3,14 @@
 #include "Platform/Wayland/WaylandConnection.h"
 #include "Platform/Wayland/WaylandTextTyping.h"
 #include "e2e/support/PanelLayout.h"
+#include "support/PrivateSessionBus.h"
+#include "support/StandInPortal.h"
 #include "support/WaylandPickerSession.h"
 #include "support/WaylandTestPointer.h"
 #include "x11/support/ExternalCommand.h"
 
+#include <QDBusArgument>
+#include <QDBusObjectPath>
 #include <QGuiApplication>
 
 using Target = WaylandPickerSession::Target;
@@ -47,6 +51,7 @@ private slots:
     void altClickCopiesWithTheMarkers();
     void twoHundredChoicesInARowLoseNothing();
     void selfCheckReportsTheWaylandRoutes();
+    void portalShortcutTogglesThePanel();
 };
 
 void TestWaylandPicker::initTestCase() {
@@ -64,6 +69,8 @@ void TestWaylandPicker::returnTypesTheChosenEmoji_data() {
     addTargets("flag", QStringLiteral("france"), {}, QStringLiteral("🇫🇷"));
     addTargets("toned hand", QStringLiteral("waving"), QStringLiteral("1f3fd"),
                QStringLiteral("👋🏽"));
+    addTargets("toned joiner sequence", QStringLiteral("technologist"), QStringLiteral("1f3fd"),
+               QStringLiteral("🧑🏽‍💻"));
 }
 
 // Shown by the compositor's binding, searched and chosen from the keyboard alone; the emoji
@@ -99,12 +106,11 @@ void TestWaylandPicker::joinerSequencesTypeWhole_data() {
     QTest::addColumn<QString>("query");
     QTest::addColumn<QString>("tone");
     QTest::addColumn<QString>("expected");
-    addTargets("technologist, medium tone", {}, {}, QStringLiteral("🧑🏽‍💻"));
     addTargets("family of four", {}, {}, QStringLiteral("👨‍👩‍👧‍👦"));
 }
 
-// The catalogue offers no tones for joiner sequences, so the typing service gets them
-// directly, as the picker hands them over.
+// Sequences the test catalogue does not hold, with code points repeated, handed to the typing
+// service directly as the picker hands its text over.
 void TestWaylandPicker::joinerSequencesTypeWhole() {
     QFETCH(Target, target);
     QFETCH(QString, expected);
@@ -191,6 +197,59 @@ void TestWaylandPicker::twoHundredChoicesInARowLoseNothing() {
                                 .arg(session.targetText(Target::terminal))));
     }
     QCOMPARE(session.targetText(Target::terminal), emoji.repeated(kChoices));
+}
+
+// Where the desktop's portal offers GlobalShortcuts (tried against a stand-in: sway has no such
+// portal), the picker binds "Show emoji picker" there and each press toggles the panel.
+void TestWaylandPicker::portalShortcutTogglesThePanel() {
+    WaylandPickerSession session;
+    QTemporaryDir busFolder;
+    QFile::setPermissions(busFolder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ExeOwner | QFileDevice::ExeOther);
+    PrivateSessionBus bus(busFolder.path());
+    QVERIFY(!bus.address().isEmpty());
+    StandInPortal portal(bus.address());
+    QVERIFY(portal.isReady());
+    session.useSessionBus(bus.address());
+    QVERIFY(session.launch());
+    QVERIFY(session.app().waitForLine(
+        QStringLiteral("[Marblequill] Global shortcut bound through the GlobalShortcuts portal")));
+    QStringList members;
+    for (const QDBusMessage& call : portal.calls())
+        members.append(call.member());
+    QCOMPARE(members,
+             (QStringList{QStringLiteral("CreateSession"), QStringLiteral("BindShortcuts")}));
+    const QDBusMessage& binding = portal.calls().last();
+    QCOMPARE(binding.arguments().at(0).value<QDBusObjectPath>().path().section(u'/', -1),
+             QStringLiteral("marblequill"));
+    const QDBusArgument shortcuts = binding.arguments().at(1).value<QDBusArgument>();
+    QList<std::pair<QString, QVariantMap>> bound;
+    shortcuts.beginArray();
+    while (!shortcuts.atEnd()) {
+        std::pair<QString, QVariantMap> shortcut;
+        shortcuts.beginStructure();
+        shortcuts >> shortcut.first >> shortcut.second;
+        shortcuts.endStructure();
+        bound.append(shortcut);
+    }
+    shortcuts.endArray();
+    QCOMPARE(bound.size(), 1);
+    QCOMPARE(bound.first().first, QStringLiteral("show-emoji-picker"));
+    QCOMPARE(bound.first().second.value(QStringLiteral("description")).toString(),
+             QStringLiteral("Show emoji picker"));
+    QCOMPARE(bound.first().second.value(QStringLiteral("preferred_trigger")).toString(),
+             QStringLiteral("CTRL+LOGO+space"));
+
+    QVERIFY(session.openTarget(Target::terminal));
+    QVERIFY(portal.activate(QStringLiteral("show-emoji-picker")));
+    QVERIFY(session.waitForPanel(true));
+    QVERIFY(portal.activate(QStringLiteral("show-emoji-picker")));
+    QVERIFY(session.waitForPanel(false));
+    QCOMPARE(session.sway().focusedAppId(), QStringLiteral("foot"));
+    // Another application's shortcut is not ours.
+    QVERIFY(portal.activate(QStringLiteral("something-else")));
+    QTest::qWait(300);
+    QCOMPARE(session.sway().focusedAppId(), QStringLiteral("foot"));
 }
 
 // The compositor, the typing route it offers and the hot key's route, as --check finds them.

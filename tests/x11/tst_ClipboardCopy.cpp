@@ -1,6 +1,7 @@
 #include "Managers/ClipboardManager.h"
 #include "Platform/Desktop/Pasteboard.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/X11/X11DesktopPlatform.h"
 #include "Views/SkinTonePreferences.h"
 
 #include "LogCapture.h"
@@ -61,6 +62,7 @@ class TestClipboardCopy : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { DesktopPlatform::install(X11DesktopPlatform::create()); }
     void init();
     void cleanup();
 

@@ -3,6 +3,7 @@
 #include "Platform/Input/ModifierFlag.h"
 #include "Platform/X11/X11InputPlatform.h"
 #include "common/TestEnvironment.h"
+#include "support/KeyPressProbe.h"
 #include "support/KeyboardLayout.h"
 #include "support/Xdotool.h"
 #include "support/XevWindow.h"
@@ -10,6 +11,35 @@
 
 #include <QApplication>
 #include <QClipboard>
+
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Types `keycodes` 10 ms apart on a thread of its own while the main thread is blocked for
+// two seconds, and gives the key codes `probe` received before the main thread went on.
+std::vector<int> keysReceivedWhileBlocked(const KeyPressProbe& probe,
+                                          const std::vector<std::vector<int>>& chords) {
+    std::thread typist([&] {
+        for (const std::vector<int>& chord : chords) {
+            KeyboardLayout::chord(chord);
+            std::this_thread::sleep_for(10ms);
+        }
+    });
+    std::this_thread::sleep_for(2s);
+    const auto unblocked = std::chrono::steady_clock::now();
+    typist.join();
+    std::vector<int> received;
+    for (const KeyPressProbe::Press& press : probe.presses()) {
+        if (press.arrival < unblocked)
+            received.push_back(press.keycode);
+    }
+    return received;
+}
+
+} // namespace
 
 // Key interception on a real X server while the hot key is installed, typed with xdotool into
 // other clients' windows.
@@ -27,6 +57,10 @@ private slots:
     void lettersFollowTheActiveLayout_data();
     void lettersFollowTheActiveLayout();
     void keysGivenAKeysymMeanwhileStayOut();
+    void deadKeysComposeWithTheNextKey_data();
+    void deadKeysComposeWithTheNextKey();
+    void keysReachTheApplicationWhileTheMainThreadIsBlocked();
+    void hotkeyDoesNotFreezeTheKeyboardWhileTheMainThreadIsBlocked();
     void hotkeyGoesOnToTheHotkeyTap();
     void shortcutPressedWhileALetterIsHeldStillPasses();
     void stopGivesKeysBackAndRestoresTheHotkey();
@@ -164,6 +198,55 @@ void KeyInterceptorGrabTest::keysGivenAKeysymMeanwhileStayOut() {
     for (const XevWindow::Key& key : receiver->keys())
         QVERIFY2(!key.press || key.keysym == "F12" || key.keysym == "Control_L",
                  qPrintable(key.keysym));
+}
+
+void KeyInterceptorGrabTest::deadKeysComposeWithTheNextKey_data() {
+    QTest::addColumn<QString>("layouts");
+    QTest::addColumn<std::vector<int>>("keycodes");
+    QTest::addColumn<QStringList>("expected");
+
+    // Key codes: 49 left of 1, 21 left of Backspace, 34 right of P, 26 e, 38 a, 65 space.
+    QTest::newRow("de circumflex, e") << "de" << std::vector<int>{49, 26} << QStringList{"text ê"};
+    QTest::newRow("de acute, a") << "de" << std::vector<int>{21, 38} << QStringList{"text á"};
+    QTest::newRow("de circumflex, space")
+        << "de" << std::vector<int>{49, 65} << QStringList{"text ^"};
+    QTest::newRow("fr circumflex, e, then a")
+        << "fr" << std::vector<int>{34, 26, 38} << QStringList{"text ê", "text q"};
+}
+
+void KeyInterceptorGrabTest::deadKeysComposeWithTheNextKey() {
+    QFETCH(QString, layouts);
+    QFETCH(std::vector<int>, keycodes);
+    QFETCH(QStringList, expected);
+
+    KeyboardLayout layout;
+    QVERIFY(layout.set(layouts));
+    QVERIFY(KeyboardLayout::strike(keycodes));
+    QVERIFY(flushKeys());
+    QTRY_COMPARE(reports, expected);
+}
+
+void KeyInterceptorGrabTest::keysReachTheApplicationWhileTheMainThreadIsBlocked() {
+    KeyPressProbe probe;
+    QVERIFY(probe.isReady());
+    // a s d f g
+    QCOMPARE(keysReceivedWhileBlocked(probe, {{38}, {39}, {40}, {41}, {42}}),
+             (std::vector<int>{38, 39, 40, 41, 42}));
+    // The keys went to the application: the picker does not take them up afterwards.
+    QTest::qWait(300);
+    QVERIFY(reports.isEmpty());
+    QCOMPARE(probe.presses().size(), size_t(5));
+}
+
+void KeyInterceptorGrabTest::hotkeyDoesNotFreezeTheKeyboardWhileTheMainThreadIsBlocked() {
+    interceptor->stop();
+    KeyPressProbe probe;
+    QVERIFY(probe.isReady());
+    // Ctrl+Super+Space, then a
+    // The modifier keys always reach the application; the hot key's Space does not.
+    QCOMPARE(keysReceivedWhileBlocked(probe, {{37, 133, 65}, {38}}),
+             (std::vector<int>{37, 133, 38}));
+    QTRY_COMPARE(hotkeys, 1);
 }
 
 void KeyInterceptorGrabTest::hotkeyGoesOnToTheHotkeyTap() {

@@ -1,6 +1,6 @@
 // Typing an emoji into a real GTK application (zenity) on an X server with openbox: the
 // picker hides, the application comes back to the front, Ctrl+V pastes the emoji from our
-// clipboard and the clipboard's earlier text returns.
+// clipboard and the clipboard's earlier contents return whole, once the emoji has been read.
 #include "App/MarblequillWindow.h"
 #include "Managers/TypeManager.h"
 #include "Managers/TypeManagerError.h"
@@ -8,9 +8,11 @@
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Input/InputPlatform.h"
+#include "Platform/Input/TestAccessibility.h"
 #include "Platform/Input/TestSyntheticEvents.h"
 #include "Platform/X11/X11DesktopPlatform.h"
 #include "Platform/X11/X11InputPlatform.h"
+#include "Platform/X11/X11SelectionReader.h"
 
 #include "TestEnvironment.h"
 #include "support/ForeignClipboardOwner.h"
@@ -22,7 +24,9 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -65,8 +69,13 @@ private slots:
     void typesIntoTheFrontmostApplication();
     void targetApplicationWinsOverTheFrontmostOne();
     void withoutTrustTypingFailsAndTheEarlierTextReturns();
+    void restorationWaitsForTheTargetsRead_data();
+    void restorationWaitsForTheTargetsRead();
+    void clipboardTooLargeToSaveIsLeftAlone();
 
 private:
+    // Test keys, with or without trust; the keys posted are recorded.
+    TestSyntheticEvents& useTestKeys(bool trusted);
     // Starts an attempt and waits for its completion.
     Attempt type(const std::optional<Emoji>& emoji, DismissibleWindow* window);
     qint64 msUntilLine(const QString& line);
@@ -159,21 +168,17 @@ void TestTypeManager::typesIntoTheFrontmostApplication_data() {
     QTest::addColumn<QString>("earlierType");
     QTest::addColumn<QByteArray>("earlierData");
     QTest::addColumn<bool>("withRecord");
-    QTest::addColumn<QByteArray>("clipboardAfter");
 
-    QTest::newRow("earlier text comes back")
-        << "UTF8_STRING" << QByteArray("earlier text") << true << QByteArray("earlier text");
+    QTest::newRow("earlier text comes back") << "UTF8_STRING" << QByteArray("earlier text") << true;
     QTest::newRow("empty clipboard keeps the emoji, no record")
-        << QString() << QByteArray() << false << kGrinning.toUtf8();
-    QTest::newRow("image only keeps the emoji")
-        << "image/png" << QByteArray("\x89PNG\r\n", 6) << true << kGrinning.toUtf8();
+        << QString() << QByteArray() << false;
+    QTest::newRow("image comes back") << "image/png" << QByteArray("\x89PNG\r\n", 6) << true;
 }
 
 void TestTypeManager::typesIntoTheFrontmostApplication() {
     QFETCH(QString, earlierType);
     QFETCH(QByteArray, earlierData);
     QFETCH(bool, withRecord);
-    QFETCH(QByteArray, clipboardAfter);
     const std::optional<Emoji> record =
         withRecord ? std::optional(grinningFace()) : std::optional<Emoji>();
 
@@ -186,6 +191,7 @@ void TestTypeManager::typesIntoTheFrontmostApplication() {
     Pasteboard::general().clearContents();
     if (!earlierType.isEmpty())
         QVERIFY(earlier.take(earlierType, earlierData));
+    const ForeignClipboardOwner::Offer before = ForeignClipboardOwner::offer();
     manager.storeFrontmostApp();
     // The picker as the user sees it: shown, taking every key press.
     MarblequillWindow picker;
@@ -203,18 +209,23 @@ void TestTypeManager::typesIntoTheFrontmostApplication() {
     // Hidden at once, typed after 50 ms plus the 20 ms and 10 ms pauses.
     QVERIFY2(attempt.completedAfterMs >= 80, qPrintable(QString::number(attempt.completedAfterMs)));
     QCOMPARE(attempt.clipboardAtCompletion, std::optional(kGrinning));
-    const QString restoreLine = earlierType == "UTF8_STRING"
-                                    ? "TypeManager: Clipboard restored to: '" + earlierData + "'"
-                                    : "TypeManager: No previous clipboard content to restore";
-    // The restoration runs 100 ms after the paste was posted.
+    // Sizes and types only: the contents may be a password.
+    const QString summary = QString::number(earlierData.size()) + " bytes as " + earlierType;
+    const QString restoreLine = earlierType.isEmpty()
+                                    ? "TypeManager: No previous clipboard content to restore"
+                                    : "TypeManager: Clipboard restored to: " + summary;
+    // zenity reads at once: the restoration runs 100 ms after the paste was posted.
     const qint64 pastedAt = msUntilLine("TypeManager: simulatePaste returned true");
     const qint64 restoredAt = msUntilLine(restoreLine);
     QVERIFY2(restoredAt - pastedAt >= 99, qPrintable(QString::number(restoredAt - pastedAt)));
-    QCOMPARE(ForeignClipboardOwner::readText(), std::optional(clipboardAfter));
+    QVERIFY2(restoredAt - pastedAt < 300, qPrintable(QString::number(restoredAt - pastedAt)));
+    if (earlierType.isEmpty())
+        QCOMPARE(ForeignClipboardOwner::readText(), std::optional(kGrinning.toUtf8()));
+    else
+        QCOMPARE(ForeignClipboardOwner::offer(), before);
     QCOMPARE(pressReturn(zenity), std::optional(kGrinning));
 
-    const QString saved =
-        earlierType == "UTF8_STRING" ? QString::fromUtf8(earlierData) : QStringLiteral("(nil)");
+    const QString saved = earlierType.isEmpty() ? QStringLiteral("'(nil)'") : summary;
     const QStringList expected{
         "TypeManager: performTyping called for '" + kGrinning + "'",
         "TypeManager: Activating previous frontmost app: " + zenityName +
@@ -222,7 +233,7 @@ void TestTypeManager::typesIntoTheFrontmostApplication() {
         "TypeManager: App activation returned: true (using activateIgnoringOtherApps)",
         "TypeManager: Waited 20ms for app activation",
         "TypeManager: typeUsingClipboard called with '" + kGrinning + "'",
-        "TypeManager: Saved clipboard contents: '" + saved + "'",
+        "TypeManager: Saved clipboard contents: " + saved,
         "TypeManager: Set clipboard to emoji successfully",
         "TypeManager: Verified clipboard now contains: '" + kGrinning + "'",
         "TypeManager: About to simulate paste...",
@@ -282,9 +293,14 @@ void TestTypeManager::targetApplicationWinsOverTheFrontmostOne() {
                            "org.example.Absent");
 }
 
-void TestTypeManager::withoutTrustTypingFailsAndTheEarlierTextReturns() {
+TestSyntheticEvents& TestTypeManager::useTestKeys(bool trusted) {
     InputPlatform::install(InputPlatform::createForTesting());
-    auto& keys = static_cast<TestSyntheticEvents&>(InputPlatform::current().syntheticEvents());
+    static_cast<TestAccessibility&>(InputPlatform::current().accessibility()).setTrusted(trusted);
+    return static_cast<TestSyntheticEvents&>(InputPlatform::current().syntheticEvents());
+}
+
+void TestTypeManager::withoutTrustTypingFailsAndTheEarlierTextReturns() {
+    TestSyntheticEvents& keys = useTestKeys(false);
     ZenityEntry zenity;
     QVERIFY(zenity.isReady());
     ForeignClipboardOwner earlier;
@@ -297,7 +313,7 @@ void TestTypeManager::withoutTrustTypingFailsAndTheEarlierTextReturns() {
     QVERIFY(keys.postedKeys().empty());
     // The emoji stays until the restoration puts the earlier text back.
     QCOMPARE(attempt.clipboardAtCompletion, std::optional(kGrinning));
-    QVERIFY(msUntilLine("TypeManager: Clipboard restored to: 'kept'") > 0);
+    QVERIFY(msUntilLine("TypeManager: Clipboard restored to: 4 bytes as UTF8_STRING") > 0);
     QCOMPARE(ForeignClipboardOwner::readText(), std::optional(QByteArray("kept")));
     QVERIFY(lines.contains("TypeManager: WARNING - Accessibility permissions not granted!"));
     QVERIFY(lines.contains("TypeManager: Failed to type '" + kGrinning + "'"));
@@ -308,6 +324,75 @@ void TestTypeManager::withoutTrustTypingFailsAndTheEarlierTextReturns() {
     QCOMPARE(error.kind(), TypeManagerError::Kind::EventPostingFailed);
     QCOMPARE(error.description(), QStringLiteral("Failed to post keyboard event"));
     QCOMPARE(pressReturn(zenity), std::optional(QString()));
+}
+
+void TestTypeManager::restorationWaitsForTheTargetsRead_data() {
+    QTest::addColumn<int>("readAfterMs");
+    QTest::addColumn<int>("earliestRestoreMs");
+    QTest::addColumn<int>("latestRestoreMs");
+    QTest::newRow("read at once") << 20 << 100 << 250;
+    QTest::newRow("slow application") << 400 << 400 << 550;
+    QTest::newRow("nothing reads") << -1 << 1000 << 1200;
+}
+
+// The target is played by a client that reads the clipboard when it likes; it must get the
+// emoji, and the earlier text comes back only after that.
+void TestTypeManager::restorationWaitsForTheTargetsRead() {
+    QFETCH(int, readAfterMs);
+    QFETCH(int, earliestRestoreMs);
+    QFETCH(int, latestRestoreMs);
+    useTestKeys(true);
+    ForeignClipboardOwner earlier;
+    QVERIFY(earlier.take(QStringLiteral("UTF8_STRING"), "earlier"));
+    const QString restoreLine = "TypeManager: Clipboard restored to: 7 bytes as UTF8_STRING";
+    std::optional<QByteArray> received;
+    std::atomic<bool> readDone = false;
+    std::thread target;
+    const auto readLater = [&] {
+        target = std::thread([&received, &readDone, readAfterMs] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(readAfterMs));
+            received = X11SelectionReader(qgetenv("DISPLAY")).read("UTF8_STRING", 1024);
+            readDone = true;
+        });
+    };
+    const auto token = NotificationCenter::defaultCenter().addObserver(
+        TypeManager::didTypeEmojiNotification, observerContext.get(), [&](const Notification&) {
+            if (readAfterMs >= 0)
+                readLater();
+        });
+    Q_UNUSED(token);
+
+    QCOMPARE(type(grinningFace(), nullptr).success, std::optional(true));
+
+    const qint64 pastedAt = msUntilLine("TypeManager: simulatePaste returned true");
+    const qint64 restoredAt = msUntilLine(restoreLine);
+    if (target.joinable()) {
+        QTRY_VERIFY(readDone.load());
+        target.join();
+        QCOMPARE(received, std::optional(kGrinning.toUtf8()));
+    }
+    const qint64 waited = restoredAt - pastedAt;
+    QVERIFY2(waited >= earliestRestoreMs && waited <= latestRestoreMs,
+             qPrintable(QString::number(waited)));
+    QCOMPARE(ForeignClipboardOwner::readText(), std::optional(QByteArray("earlier")));
+}
+
+void TestTypeManager::clipboardTooLargeToSaveIsLeftAlone() {
+    TestSyntheticEvents& keys = useTestKeys(true);
+    ForeignClipboardOwner earlier;
+    const QByteArray huge(TypeManager::savedClipboardLimit + 1, 'x');
+    QVERIFY(earlier.take(QStringLiteral("image/png"), huge));
+
+    const Attempt attempt = type(grinningFace(), nullptr);
+
+    // Typed all the same, key by key.
+    QCOMPARE(attempt.success, std::optional(true));
+    QVERIFY(keys.postedKeys().empty());
+    QCOMPARE(keys.typedTexts(), QStringList{kGrinning});
+    QVERIFY(lines.contains("TypeManager: Clipboard left alone: The clipboard holds more than can "
+                           "be saved (at most 32 MiB is saved)"));
+    QVERIFY(earlier.ownsClipboard());
+    QCOMPARE(ForeignClipboardOwner::targets(), (QList<QByteArray>{"TARGETS", "image/png"}));
 }
 
 MQ_TEST_MAIN(TestTypeManager)

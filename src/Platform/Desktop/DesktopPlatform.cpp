@@ -1,5 +1,6 @@
 #include "DesktopPlatform.h"
 
+#include "Platform/Desktop/QtPasteboard.h"
 #include "Platform/Desktop/TestCompositor.h"
 #include "Platform/Desktop/TestWindowBackground.h"
 #include "Platform/Desktop/TestWorkspace.h"
@@ -19,9 +20,9 @@ DesktopPlatform::DesktopPlatform(Services services)
     : services(std::move(services)) {}
 
 std::unique_ptr<DesktopPlatform> DesktopPlatform::createForTesting() {
-    return std::make_unique<DesktopPlatform>(Services{std::make_shared<TestWorkspace>(),
-                                                      std::make_shared<TestCompositor>(),
-                                                      std::make_shared<TestWindowBackground>()});
+    return std::make_unique<DesktopPlatform>(
+        Services{std::make_shared<TestWorkspace>(), std::make_shared<TestCompositor>(),
+                 std::make_shared<TestWindowBackground>(), std::make_shared<QtPasteboard>()});
 }
 
 void DesktopPlatform::install(std::unique_ptr<DesktopPlatform> platform) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Desktop/Compositor.h"
+#include "Platform/Desktop/Pasteboard.h"
 #include "Platform/Desktop/WindowBackground.h"
 #include "Platform/Desktop/Workspace.h"
 
@@ -14,16 +15,18 @@ public:
         std::shared_ptr<Workspace> workspace;
         std::shared_ptr<Compositor> compositor;
         std::shared_ptr<WindowBackground> windowBackground;
+        std::shared_ptr<Pasteboard> pasteboard;
     };
 
     explicit DesktopPlatform(Services services);
     // Test implementations of every service: an empty workspace, no compositing, backgrounds
-    // only remembered.
+    // only remembered; the pasteboard is Qt's clipboard, which works on any Qt platform.
     static std::unique_ptr<DesktopPlatform> createForTesting();
 
     Workspace& workspace() { return *services.workspace; }
     Compositor& compositor() { return *services.compositor; }
     WindowBackground& windowBackground() { return *services.windowBackground; }
+    Pasteboard& pasteboard() { return *services.pasteboard; }
     // The services this platform was made with, for tests that drive the test implementations.
     const Services& backends() const { return services; }
 

@@ -1,32 +1,41 @@
 #pragma once
 
+#include "Platform/Desktop/PasteboardContents.h"
+#include "Platform/Desktop/PasteboardReadError.h"
+#include "Platform/Foundation/Result.h"
+
 #include <QByteArray>
 #include <QMap>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
-// The system's general pasteboard: the CLIPBOARD selection. On X11 the contents we write are
-// served by this process for as long as it owns the selection.
-//
-// Every operation needs a GUI application object; without one, reads find nothing and writes
-// fail.
+// The system's general pasteboard (the CLIPBOARD selection on X11). Contents we write are
+// served by this process for as long as it owns the pasteboard. Main thread only.
 class Pasteboard {
 public:
+    virtual ~Pasteboard() = default;
+
+    // The pasteboard of the installed desktop platform.
     static Pasteboard& general();
 
     // The plain text on the pasteboard, absent when it holds none (for example only an image).
-    std::optional<QString> string() const;
+    virtual std::optional<QString> string() const = 0;
     // Discards whatever is on the pasteboard.
-    void clearContents();
+    virtual void clearContents() = 0;
     // Replaces the contents with the plain text alone; true when we own the pasteboard after.
-    bool setString(const QString& text);
+    bool setString(const QString& text) { return writeItem(text, {}); }
     // Replaces the contents with one item: the plain text plus data under further MIME types.
-    bool writeItem(const QString& text, const QMap<QString, QByteArray>& extraTypes);
+    virtual bool writeItem(const QString& text, const QMap<QString, QByteArray>& extraTypes) = 0;
 
-    Pasteboard(const Pasteboard&) = delete;
-    Pasteboard& operator=(const Pasteboard&) = delete;
-
-private:
-    Pasteboard() = default;
+    // Everything the pasteboard holds, every type with its bytes, unless the data total more
+    // than `byteLimit`. Empty contents when nothing holds the pasteboard.
+    virtual Result<PasteboardContents, PasteboardReadError> contents(qsizetype byteLimit) = 0;
+    // Replaces the contents with exactly these types and bytes; true when we own the
+    // pasteboard after.
+    virtual bool setContents(const PasteboardContents& contents) = 0;
+    // Runs `callback` once, on the main thread, right after another application has been handed
+    // the data of what we wrote last; never if other contents replace it first.
+    virtual void notifyOnNextRead(std::function<void()> callback) = 0;
 };

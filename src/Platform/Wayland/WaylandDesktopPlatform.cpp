@@ -1,5 +1,6 @@
 #include "WaylandDesktopPlatform.h"
 
+#include "Platform/Desktop/QtPasteboard.h"
 #include "Platform/Wayland/WaylandCompositor.h"
 #include "Platform/Wayland/WaylandWindowBackground.h"
 #include "Platform/Wayland/WaylandWorkspace.h"
@@ -10,5 +11,5 @@ std::unique_ptr<DesktopPlatform> WaylandDesktopPlatform::create() {
     QGuiApplication::setDesktopFileName(QString::fromLatin1(appId));
     return std::make_unique<DesktopPlatform>(DesktopPlatform::Services{
         std::make_shared<WaylandWorkspace>(), std::make_shared<WaylandCompositor>(),
-        std::make_shared<WaylandWindowBackground>()});
+        std::make_shared<WaylandWindowBackground>(), std::make_shared<QtPasteboard>()});
 }

@@ -37,7 +37,8 @@ std::unique_ptr<InputPlatform> WaylandInputPlatform::create(const QByteArray& di
     auto typing = std::make_shared<WaylandTextTyping>(connection);
     const bool canType = typing->isAvailable();
     return std::make_unique<InputPlatform>(InputPlatform::Services{
-        std::make_shared<WaylandShortcutTaps>(), noGlobalEvents(), noSyntheticKeys(),
+        std::make_shared<WaylandShortcutTaps>(QDBusConnection::sessionBus()), noGlobalEvents(),
+        noSyntheticKeys(),
         std::make_shared<WaylandAccessibility>(canType, obstacle(connection != nullptr)),
         std::move(typing)});
 }

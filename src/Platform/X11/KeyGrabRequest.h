@@ -13,6 +13,9 @@ struct KeyGrabRequest {
     // them are not waited for when taken one by one.
     uint16_t shortcutModifiers = 0;
     std::set<uint16_t> modifiers;
+    // Whether each press freezes the keyboard until it is answered, so that it can still be
+    // passed on; a press that is always swallowed needs no freezing.
+    bool synchronous = false;
 
     bool operator==(const KeyGrabRequest&) const = default;
 };

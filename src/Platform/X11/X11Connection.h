@@ -7,11 +7,15 @@
 
 #include <xcb/xcb.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
-
-class QSocketNotifier;
+#include <thread>
 
 template <typename T> struct X11ReplyDeleter {
     void operator()(T* reply) const { std::free(reply); }
@@ -19,7 +23,8 @@ template <typename T> struct X11ReplyDeleter {
 template <typename T> using X11Reply = std::unique_ptr<T, X11ReplyDeleter<T>>;
 
 // The input services' own connection to the X server, separate from Qt's so that our grabs
-// and event selections never interfere with Qt's. Its events are read on the main thread.
+// and event selections never interfere with Qt's. A thread of its own reads the events, so
+// that they are seen even while the main thread is busy; they are handled on the main thread.
 class X11Connection : public QObject {
     Q_OBJECT
 public:
@@ -43,7 +48,15 @@ public:
     ErrorHandlers& errors() { return errorHandlers; }
     // Called once when the connection breaks.
     LossHandlers& losses() { return lossHandlers; }
+    // Called on the reading thread with each event as it arrives, before the main thread
+    // handles it; it must be quick and thread-safe. One at a time; none to remove it.
+    void setArrivalWatcher(std::function<void(const xcb_generic_event_t&)> watcher);
 
+    // Waits for the first event that `matches` and takes it out of the order of handling; the
+    // events before it are handled as usual. None when the connection breaks or the time ends.
+    X11Reply<xcb_generic_event_t>
+    waitFor(const std::function<bool(const xcb_generic_event_t&)>& matches,
+            std::chrono::milliseconds timeout);
     void flush();
     // Waits for a checked request; the X error code, if it failed.
     std::optional<uint8_t> check(xcb_void_cookie_t cookie);
@@ -53,24 +66,31 @@ public:
         xcb_generic_error_t* error = nullptr;
         X11Reply<Reply> result(wait(connection, cookie, &error));
         std::free(error);
-        scheduleRead();
         return result;
     }
 
 private:
     X11Connection(xcb_connection_t* connection, xcb_window_t root);
-    void readEvents();
-    // A wait for a reply may move events from the socket into xcb's queue, where the socket
-    // notifier no longer sees them: read them in the next turn of the event loop.
-    void scheduleRead();
+    void read();
+    bool isWakeUp(const xcb_generic_event_t& event) const;
+    void handleArrived();
     void reportLoss();
 
     xcb_connection_t* connection;
     xcb_window_t rootWindow;
-    QSocketNotifier* notifier;
+    // Receives the event that ends the reading thread.
+    xcb_window_t wakeWindow;
     EventHandlers eventHandlers;
     ErrorHandlers errorHandlers;
     LossHandlers lossHandlers;
     bool lost = false;
-    bool readScheduled = false;
+
+    std::mutex arrivalMutex; // guards the members below
+    std::deque<xcb_generic_event_t*> arrived;
+    std::condition_variable arrival;
+    bool handlingScheduled = false;
+    bool readerEnded = false;
+    bool stopping = false;
+    std::function<void(const xcb_generic_event_t&)> arrivalWatcher;
+    std::thread reader;
 };

@@ -21,6 +21,9 @@ struct XkbEventHeader {
     uint8_t deviceId;
 };
 
+// Where a core event's state holds the layout group.
+constexpr uint16_t groupBits = 0x6000;
+
 } // namespace
 
 X11Keyboard::X11Keyboard(std::shared_ptr<X11Connection> connection)
@@ -124,9 +127,18 @@ void X11Keyboard::handleEvent(const xcb_generic_event_t& event) {
     }
 }
 
-InputEvent X11Keyboard::keyDown(xcb_keycode_t keycode, uint16_t state) const {
+void X11Keyboard::setLookupState(uint16_t state) const {
     const xkb_layout_index_t group = (state >> 13) & 3;
     xkb_state_update_mask(lookupState.get(), state & 0xff, 0, 0, 0, 0, group);
+}
+
+xkb_keysym_t X11Keyboard::keysym(xcb_keycode_t keycode, uint16_t state) const {
+    setLookupState(state);
+    return xkb_state_key_get_one_sym(lookupState.get(), keycode);
+}
+
+InputEvent X11Keyboard::keyDown(xcb_keycode_t keycode, uint16_t state) const {
+    setLookupState(state);
     InputEvent event{InputEventType::keyDown, VirtualKey::Unknown, modifierMap.flags(state), {}};
     const int size = xkb_state_key_get_utf8(lookupState.get(), keycode, nullptr, 0);
     if (size > 0) {
@@ -179,8 +191,7 @@ std::optional<X11Keyboard::KeyStroke> X11Keyboard::strokeFor(xkb_keysym_t keysym
                                                              bool baseLevelOnly) const {
     if (!isValid())
         return std::nullopt;
-    const uint16_t state = currentState();
-    xkb_state_update_mask(lookupState.get(), 0, 0, 0, 0, 0, (state >> 13) & 3);
+    setLookupState(currentState() & groupBits);
     const xkb_level_index_t levels = baseLevelOnly ? 1 : 2;
     for (xkb_level_index_t level = 0; level < levels; ++level) {
         for (xcb_keycode_t keycode : allKeycodes()) {

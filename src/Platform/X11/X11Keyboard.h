@@ -24,6 +24,8 @@ public:
 
     // A press of `keycode` in a core event's `state` (modifiers and layout group).
     InputEvent keyDown(xcb_keycode_t keycode, uint16_t state) const;
+    // The keysym a press of `keycode` in `state` produces; NoSymbol when none or several.
+    xkb_keysym_t keysym(xcb_keycode_t keycode, uint16_t state) const;
     // The server's modifiers and group right now, in the form core events carry them.
     uint16_t currentState() const;
 
@@ -56,6 +58,7 @@ private:
         void operator()(xkb_state* state) const { xkb_state_unref(state); }
     };
 
+    void setLookupState(uint16_t state) const;
     bool setUpExtension();
     void selectNotifications();
     void load();

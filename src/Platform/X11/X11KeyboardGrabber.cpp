@@ -9,7 +9,8 @@ X11KeyboardGrabber::X11KeyboardGrabber(std::shared_ptr<X11Connection> connection
                                        std::shared_ptr<X11Keyboard> keyboard)
     : connection(connection)
     , keyboard(std::move(keyboard))
-    , grabs(connection) {
+    , grabs(connection)
+    , watchdog(connection) {
     eventSubscription =
         connection->events().add([this](const xcb_generic_event_t& event) { handleEvent(event); });
     lossSubscription = connection->losses().add([this] {
@@ -35,8 +36,11 @@ void X11KeyboardGrabber::attach(EventTapChain& tapChain) {
 
 void X11KeyboardGrabber::watch(const std::vector<EventTapScope>& watched) {
     scopes = watched;
+    if (!watchesAllKeys())
+        composer.reset();
     if (connection->isAlive())
         grabs.set(requests());
+    watchdog.setSynchronous(watchesAllKeys());
 }
 
 bool X11KeyboardGrabber::takes(xcb_keycode_t keycode, uint16_t state) const {
@@ -46,11 +50,12 @@ bool X11KeyboardGrabber::takes(xcb_keycode_t keycode, uint16_t state) const {
 std::map<xcb_keycode_t, KeyGrabRequest> X11KeyboardGrabber::requests() const {
     std::map<xcb_keycode_t, KeyGrabRequest> requests;
     const X11ModifierMap& modifiers = keyboard->modifiers();
-    if (std::any_of(scopes.begin(), scopes.end(), [](const auto& s) { return s.isAllKeys(); })) {
+    if (watchesAllKeys()) {
         const uint16_t shortcutModifiers = modifiers.state(ModifierFlag::Command).value_or(0) |
                                            modifiers.state(ModifierFlag::Control).value_or(0);
         for (xcb_keycode_t keycode : keyboard->pressableKeycodes())
-            requests[keycode] = KeyGrabRequest{true, modifiers.inUse(), shortcutModifiers, {}};
+            requests[keycode] =
+                KeyGrabRequest{true, modifiers.inUse(), shortcutModifiers, {}, true};
     }
     for (const EventTapScope& scope : scopes) {
         const std::optional<uint16_t> base = modifiers.state(scope.requiredFlags());
@@ -73,12 +78,30 @@ void X11KeyboardGrabber::handleEvent(const xcb_generic_event_t& event) {
         handlePress(reinterpret_cast<const xcb_key_press_event_t&>(event));
 }
 
+bool X11KeyboardGrabber::watchesAllKeys() const {
+    return std::any_of(scopes.begin(), scopes.end(),
+                       [](const EventTapScope& scope) { return scope.isAllKeys(); });
+}
+
 void X11KeyboardGrabber::handlePress(const xcb_key_press_event_t& press) {
-    const InputEvent event = keyboard->keyDown(press.detail, press.state);
+    InputEvent event = keyboard->keyDown(press.detail, press.state);
+    if (!watchdog.takeUp()) {
+        passed.call(event);
+        return;
+    }
+    compose(event, press);
     const EventTap::Result result = chain ? chain->dispatch(event) : EventTap::Result::pass;
     answer(result);
     if (result == EventTap::Result::pass)
         passed.call(event);
+}
+
+void X11KeyboardGrabber::compose(InputEvent& event, const xcb_key_press_event_t& press) {
+    // Shortcuts type no text and leave a sequence alone.
+    if (!watchesAllKeys() || event.modifierFlags & (ModifierFlag::Command | ModifierFlag::Control))
+        return;
+    if (const auto text = composer.feed(keyboard->keysym(press.detail, press.state)))
+        event.characters = *text;
 }
 
 void X11KeyboardGrabber::answer(EventTap::Result result) {

@@ -2,16 +2,20 @@
 
 #include "Platform/Input/EventTap.h"
 #include "Platform/Input/EventTapBackend.h"
+#include "Platform/X11/X11Compose.h"
+#include "Platform/X11/X11FrozenKeyWatchdog.h"
 #include "Platform/X11/X11Keyboard.h"
 #include "Platform/X11/X11PassiveGrabs.h"
 
 #include <memory>
 
-// Event taps on X11: the watched scopes become passive grabs on the root window. Each grabbed
-// press freezes the keyboard until the chain has decided: a passed press is replayed to the
-// focused window exactly as if there were no grab (the grab ends, so its release goes there
-// too); a swallowed press is dropped by ending the grab, and its release reaches the focused
-// window as key releases do on systems whose taps only see presses.
+// Event taps on X11: the watched scopes become passive grabs on the root window. While every
+// key is watched, each grabbed press freezes the keyboard until the chain has decided: a
+// passed press is replayed to the focused window exactly as if there were no grab (the grab
+// ends, so its release goes there too); a swallowed press is dropped by ending the grab, and
+// its release reaches the focused window as key releases do on systems whose taps only see
+// presses. A press the main thread leaves too long is passed on by the watchdog. Shortcuts
+// alone, always swallowed, are grabbed without freezing the keyboard.
 class X11KeyboardGrabber : public EventTapBackend {
 public:
     X11KeyboardGrabber(std::shared_ptr<X11Connection> connection,
@@ -31,12 +35,17 @@ private:
     std::map<xcb_keycode_t, KeyGrabRequest> requests() const;
     void handleEvent(const xcb_generic_event_t& event);
     void handlePress(const xcb_key_press_event_t& press);
+    bool watchesAllKeys() const;
+    // Text typed while every key is watched goes through dead keys and compose sequences.
+    void compose(InputEvent& event, const xcb_key_press_event_t& press);
     void answer(EventTap::Result result);
     void regrab();
 
     std::shared_ptr<X11Connection> connection;
     std::shared_ptr<X11Keyboard> keyboard;
     X11PassiveGrabs grabs;
+    X11Compose composer;
+    X11FrozenKeyWatchdog watchdog;
     EventTapChain* chain = nullptr;
     std::vector<EventTapScope> scopes;
     CallbackList<const InputEvent&> passed;

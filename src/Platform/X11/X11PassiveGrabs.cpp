@@ -131,9 +131,7 @@ void X11PassiveGrabs::grabEachCombination(const std::vector<xcb_keycode_t>& keyc
 }
 
 void X11PassiveGrabs::grabUnconfirmed(xcb_keycode_t keycode, uint16_t modifiers) {
-    const xcb_void_cookie_t cookie =
-        xcb_grab_key(connection->handle(), 0, connection->root(), modifiers, keycode,
-                     XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_SYNC);
+    const xcb_void_cookie_t cookie = grab(keycode, modifiers, false);
     held[keycode].modifiers.insert(modifiers);
     unconfirmed.emplace(cookie.sequence, Combination{keycode, modifiers});
 }
@@ -150,9 +148,15 @@ void X11PassiveGrabs::handleError(const xcb_generic_error_t& error) {
 
 void X11PassiveGrabs::attempt(std::vector<Attempt>& attempts, xcb_keycode_t keycode,
                               uint16_t modifiers) {
-    attempts.push_back({keycode, modifiers,
-                        xcb_grab_key_checked(connection->handle(), 0, connection->root(), modifiers,
-                                             keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_SYNC)});
+    attempts.push_back({keycode, modifiers, grab(keycode, modifiers, true)});
+}
+
+xcb_void_cookie_t X11PassiveGrabs::grab(xcb_keycode_t keycode, uint16_t modifiers, bool checked) {
+    const uint8_t keyboardMode =
+        held[keycode].request.synchronous ? XCB_GRAB_MODE_SYNC : XCB_GRAB_MODE_ASYNC;
+    const auto send = checked ? &xcb_grab_key_checked : &xcb_grab_key;
+    return send(connection->handle(), 0, connection->root(), modifiers, keycode,
+                XCB_GRAB_MODE_ASYNC, keyboardMode);
 }
 
 void X11PassiveGrabs::release(xcb_keycode_t keycode) {

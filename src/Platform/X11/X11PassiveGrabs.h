@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-// The passive key grabs this client holds on the root window, in synchronous keyboard mode:
+// The passive key grabs this client holds on the root window. In synchronous keyboard mode
 // each grabbed press freezes the keyboard until it is answered. Combinations another client
 // (the window manager) already holds are left to it.
 class X11PassiveGrabs {
@@ -43,6 +43,7 @@ private:
     void grabEachCombination(const std::vector<xcb_keycode_t>& keycodes);
     void attempt(std::vector<Attempt>& attempts, xcb_keycode_t keycode, uint16_t modifiers);
     void release(xcb_keycode_t keycode);
+    xcb_void_cookie_t grab(xcb_keycode_t keycode, uint16_t modifiers, bool checked);
     void grabUnconfirmed(xcb_keycode_t keycode, uint16_t modifiers);
     void handleError(const xcb_generic_error_t& error);
     void forgetUnheldCombinations();

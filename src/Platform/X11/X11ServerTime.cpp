@@ -22,17 +22,13 @@ xcb_timestamp_t X11ServerTime::now() {
     xcb_change_property(connection->handle(), XCB_PROP_MODE_APPEND, clockWindow, XCB_ATOM_WM_NAME,
                         XCB_ATOM_STRING, 8, 0, nullptr);
     xcb_flush(connection->handle());
-    while (xcb_generic_event_t* event = xcb_wait_for_event(connection->handle())) {
-        const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-        const bool stamped =
-            (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && notify->window == clockWindow;
-        const xcb_timestamp_t time = stamped ? notify->time : XCB_CURRENT_TIME;
-        // Anything else is for the connection's other readers.
-        if (!stamped && event->response_type != 0)
-            connection->events().call(*event);
-        std::free(event);
-        if (stamped)
-            return time;
-    }
-    return XCB_CURRENT_TIME;
+    const X11Reply<xcb_generic_event_t> event = connection->waitFor(
+        [this](const xcb_generic_event_t& event) {
+            return (event.response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
+                   reinterpret_cast<const xcb_property_notify_event_t&>(event).window ==
+                       clockWindow;
+        },
+        std::chrono::seconds(2));
+    return event ? reinterpret_cast<const xcb_property_notify_event_t*>(event.get())->time
+                 : XCB_CURRENT_TIME;
 }

@@ -17,10 +17,10 @@
 
 namespace {
 
-const QStringList kPrograms = {QStringLiteral("sway"),    QStringLiteral("swaymsg"),
-                               QStringLiteral("setpriv"), QStringLiteral("grim"),
-                               QStringLiteral("foot"),    QStringLiteral("wl-paste"),
-                               QStringLiteral("zenity")};
+const QStringList kPrograms = {QStringLiteral("sway"),        QStringLiteral("swaymsg"),
+                               QStringLiteral("setpriv"),     QStringLiteral("grim"),
+                               QStringLiteral("dbus-daemon"), QStringLiteral("foot"),
+                               QStringLiteral("wl-paste"),    QStringLiteral("zenity")};
 
 QStringList asSessionUser() {
     return {QStringLiteral("--reuid=%1").arg(SwaySession::userId),

@@ -44,7 +44,10 @@ bool WaylandPickerSession::launch(const QString& preferredTone) {
         settings.setValue(QStringLiteral("Marblequill.preferredSkinTone"), preferredTone);
     }
     SwaySession::handOver(picker.prefixPath());
-    picker.setLauncher(SwaySession::launcher(), compositor->clientEnvironment(picker.home()));
+    QProcessEnvironment environment = compositor->clientEnvironment(picker.home());
+    if (!busAddress.isEmpty())
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
+    picker.setLauncher(SwaySession::launcher(), environment);
     if (!picker.start() || !picker.waitForLine(kManifestLoaded) ||
         picker.waitForLineStartingWith(kIndexBuilt).isEmpty())
         return false;

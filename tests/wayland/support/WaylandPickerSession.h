@@ -27,6 +27,8 @@ public:
     // Starts the service and the picker, and waits until the picker has indexed its catalogue.
     // `preferredTone`, when given, is stored as the user's skin tone before the start.
     bool launch(const QString& preferredTone = {});
+    // The session bus the picker joins at launch; without, it has none.
+    void useSessionBus(const QString& address) { busAddress = address; }
     // A foot terminal recording every byte typed into it, or a GTK entry (zenity), focused.
     bool openTarget(Target target);
     // What the target received: the terminal's bytes as they arrive, or the entry's text once
@@ -52,4 +54,5 @@ private:
     std::unique_ptr<SwaySession> compositor;
     std::unique_ptr<WaylandTestKeyboard> userKeyboard;
     QProcess target;
+    QString busAddress;
 };

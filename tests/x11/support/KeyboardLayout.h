@@ -21,6 +21,8 @@ public:
     // Presses and releases each key code in turn, in the active group, as a keyboard does
     // (xdotool switches the group for the keys it sends).
     static bool strike(const std::vector<int>& keycodes);
+    // Holds each key code down in turn, then lets go of them in reverse: a shortcut.
+    static bool chord(const std::vector<int>& keycodes);
 
 private:
     static void settle();

@@ -1,0 +1,75 @@
+#include "PasteMethodRules.h"
+
+#include "Platform/Foundation/UserDefaults.h"
+
+namespace {
+
+// Hand-written lists may carry spaces around their entries.
+QStringList trimmed(QStringList classes) {
+    for (QString& windowClass : classes)
+        windowClass = windowClass.trimmed();
+    return classes;
+}
+
+} // namespace
+
+const QString PasteMethodRules::terminalPasteKeyClassesKey =
+    QStringLiteral("terminalsPastingWithCtrlShiftV");
+const QString PasteMethodRules::keyStrokeClassesKey = QStringLiteral("terminalsTypedByKeyStrokes");
+
+// VTE terminals (GNOME Terminal, Xfce Terminal, Tilix, Terminator, MATE Terminal, Guake, Tilda,
+// sakura, LXTerminal, Console), Konsole, QTerminal, Terminology, Alacritty, kitty, foot,
+// WezTerm, Ghostty.
+const QStringList PasteMethodRules::builtInTerminalPasteKeyClasses{
+    QStringLiteral("Gnome-terminal"),
+    QStringLiteral("Xfce4-terminal"),
+    QStringLiteral("Tilix"),
+    QStringLiteral("Terminator"),
+    QStringLiteral("Mate-terminal"),
+    QStringLiteral("Guake"),
+    QStringLiteral("Tilda"),
+    QStringLiteral("Sakura"),
+    QStringLiteral("Lxterminal"),
+    QStringLiteral("kgx"),
+    QStringLiteral("konsole"),
+    QStringLiteral("qterminal"),
+    QStringLiteral("terminology"),
+    QStringLiteral("Alacritty"),
+    QStringLiteral("kitty"),
+    QStringLiteral("foot"),
+    QStringLiteral("footclient"),
+    QStringLiteral("org.wezfurlong.wezterm"),
+    QStringLiteral("com.mitchellh.ghostty")};
+
+// xterm, rxvt-unicode, rxvt and st paste only with the mouse or keys the user binds.
+const QStringList PasteMethodRules::builtInKeyStrokeClasses{
+    QStringLiteral("XTerm"), QStringLiteral("UXTerm"),      QStringLiteral("URxvt"),
+    QStringLiteral("Rxvt"),  QStringLiteral("st-256color"), QStringLiteral("st")};
+
+PasteMethodRules::PasteMethodRules(QStringList userTerminalPasteKeyClasses,
+                                   QStringList userKeyStrokeClasses)
+    : userTerminalPasteKey(trimmed(std::move(userTerminalPasteKeyClasses)))
+    , userKeyStrokes(trimmed(std::move(userKeyStrokeClasses))) {}
+
+PasteMethodRules PasteMethodRules::fromUserDefaults() {
+    const UserDefaults& defaults = UserDefaults::standard();
+    return PasteMethodRules(defaults.object(terminalPasteKeyClassesKey).toStringList(),
+                            defaults.object(keyStrokeClassesKey).toStringList());
+}
+
+PasteMethod PasteMethodRules::methodFor(const std::optional<QString>& windowClass) const {
+    if (!windowClass)
+        return PasteMethod::PasteKey;
+    const auto listed = [&](const QStringList& classes) {
+        return classes.contains(*windowClass, Qt::CaseInsensitive);
+    };
+    if (listed(userKeyStrokes))
+        return PasteMethod::KeyStrokes;
+    if (listed(userTerminalPasteKey))
+        return PasteMethod::TerminalPasteKey;
+    if (listed(builtInKeyStrokeClasses))
+        return PasteMethod::KeyStrokes;
+    if (listed(builtInTerminalPasteKeyClasses))
+        return PasteMethod::TerminalPasteKey;
+    return PasteMethod::PasteKey;
+}

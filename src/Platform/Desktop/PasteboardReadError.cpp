@@ -1,0 +1,11 @@
+#include "PasteboardReadError.h"
+
+QString PasteboardReadError::description() const {
+    switch (errorKind) {
+    case Kind::TooLarge:
+        return QStringLiteral("The clipboard holds more than can be saved");
+    case Kind::NoAnswer:
+        return QStringLiteral("The clipboard's owner did not hand out its contents");
+    }
+    return {};
+}

@@ -1,0 +1,113 @@
+#include "GlobalShortcutsPortal.h"
+
+#include "Platform/Foundation/Log.h"
+#include "Platform/Wayland/PortalRequest.h"
+
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QPointer>
+
+namespace {
+
+const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString shortcutsInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
+
+// The shortcut as the portal's a(sa{sv}) wants it.
+struct Shortcut {
+    QString id;
+    QVariantMap properties;
+};
+
+QDBusArgument& operator<<(QDBusArgument& argument, const Shortcut& shortcut) {
+    argument.beginStructure();
+    argument << shortcut.id << shortcut.properties;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, Shortcut& shortcut) {
+    argument.beginStructure();
+    argument >> shortcut.id >> shortcut.properties;
+    argument.endStructure();
+    return argument;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Shortcut)
+
+GlobalShortcutsPortal::GlobalShortcutsPortal(QDBusConnection bus, std::function<void()> onActivated,
+                                             QObject* parent)
+    : QObject(parent)
+    , bus(std::move(bus))
+    , onActivated(std::move(onActivated)) {
+    qDBusRegisterMetaType<Shortcut>();
+    qDBusRegisterMetaType<QList<Shortcut>>();
+}
+
+void GlobalShortcutsPortal::bind() {
+    if (asked || !bus.isConnected())
+        return;
+    asked = true;
+    bus.connect(portalService, portalPath, shortcutsInterface, QStringLiteral("Activated"), this,
+                SLOT(handleActivated(QDBusMessage)));
+    QPointer<GlobalShortcutsPortal> self(this);
+    request(QStringLiteral("CreateSession"),
+            {QVariantMap{{QStringLiteral("session_handle_token"), QStringLiteral("marblequill")}}},
+            [self](const QVariantMap& results) {
+                if (self)
+                    self->bindShortcut(results.value(QStringLiteral("session_handle")).toString());
+            });
+}
+
+void GlobalShortcutsPortal::bindShortcut(const QString& sessionHandle) {
+    if (sessionHandle.isEmpty())
+        return;
+    session = sessionHandle;
+    const QList<Shortcut> shortcuts{
+        {QString::fromLatin1(shortcutId),
+         {{QStringLiteral("description"), QStringLiteral("Show emoji picker")},
+          {QStringLiteral("preferred_trigger"), QStringLiteral("CTRL+LOGO+space")}}}};
+    QPointer<GlobalShortcutsPortal> self(this);
+    request(QStringLiteral("BindShortcuts"),
+            {QVariant::fromValue(QDBusObjectPath(sessionHandle)), QVariant::fromValue(shortcuts),
+             QString(), QVariantMap{}},
+            [self](const QVariantMap&) {
+                if (!self)
+                    return;
+                self->bound = true;
+                Log::line(QStringLiteral("[Marblequill] Global shortcut bound through the "
+                                         "GlobalShortcuts portal"));
+            });
+}
+
+void GlobalShortcutsPortal::request(const QString& method, QVariantList arguments,
+                                    std::function<void(const QVariantMap&)> then) {
+    PortalRequest::send(
+        bus, shortcutsInterface, method, std::move(arguments),
+        [method, then = std::move(then)](const PortalRequest::Answer& answer) {
+            if (!answer.response)
+                Log::line(QStringLiteral("[Marblequill] No GlobalShortcuts portal answered %1: %2")
+                              .arg(method, answer.error));
+            else if (*answer.response != 0)
+                Log::line(QStringLiteral("[Marblequill] The GlobalShortcuts portal refused %1 "
+                                         "(response %2)")
+                              .arg(method)
+                              .arg(*answer.response));
+            else
+                then(answer.results);
+        },
+        this);
+}
+
+// Activated(o session_handle, s shortcut_id, t timestamp, a{sv} options)
+void GlobalShortcutsPortal::handleActivated(const QDBusMessage& message) {
+    const QVariantList arguments = message.arguments();
+    if (arguments.size() < 2 || !onActivated)
+        return;
+    if (arguments.at(0).value<QDBusObjectPath>().path() == session &&
+        arguments.at(1).toString() == QLatin1String(shortcutId))
+        onActivated();
+}

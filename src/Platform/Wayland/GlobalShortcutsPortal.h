@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+
+// One shortcut bound through the desktop's GlobalShortcuts portal
+// (org.freedesktop.portal.GlobalShortcuts), where the desktop offers it: the desktop owns the
+// key and tells us when it is pressed.
+class GlobalShortcutsPortal : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char* shortcutId = "show-emoji-picker";
+
+    // `onActivated` runs on the main thread at each press of the shortcut.
+    GlobalShortcutsPortal(QDBusConnection bus, std::function<void()> onActivated,
+                          QObject* parent = nullptr);
+
+    // Asks the portal for a session and binds "Show emoji picker" with the preferred trigger
+    // Ctrl+Super+Space. Does nothing when already asked; the answer comes later.
+    void bind();
+    bool isBound() const { return bound; }
+
+private slots:
+    void handleActivated(const QDBusMessage& message);
+
+private:
+    // Calls `method` with `arguments`, whose last is the options map, and hands the results of
+    // a granted request to `then`; a refusal or a missing portal is logged.
+    void request(const QString& method, QVariantList arguments,
+                 std::function<void(const QVariantMap&)> then);
+    void bindShortcut(const QString& sessionHandle);
+
+    QDBusConnection bus;
+    std::function<void()> onActivated;
+    QString session;
+    bool asked = false;
+    bool bound = false;
+};

@@ -1,0 +1,63 @@
+#include "PortalRequest.h"
+
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+
+namespace {
+
+const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString requestInterface = QStringLiteral("org.freedesktop.portal.Request");
+
+// The path a request gets: the portal makes it from our unique name and the token we chose,
+// so we listen there before asking and miss no answer.
+QString requestPath(const QDBusConnection& bus, const QString& token) {
+    QString sender = bus.baseService().mid(1);
+    sender.replace(u'.', u'_');
+    return QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
+}
+
+QString nextToken() {
+    static int count = 0;
+    return QStringLiteral("marblequill%1").arg(++count);
+}
+
+} // namespace
+
+PortalRequest::PortalRequest(Handler handler, QObject* parent)
+    : QObject(parent)
+    , handler(std::move(handler)) {}
+
+void PortalRequest::send(QDBusConnection bus, const QString& interface, const QString& method,
+                         QVariantList arguments, Handler handler, QObject* parent) {
+    const QString token = nextToken();
+    QVariantMap options = arguments.isEmpty() ? QVariantMap() : arguments.takeLast().toMap();
+    options.insert(QStringLiteral("handle_token"), token);
+    arguments.append(options);
+
+    auto* request = new PortalRequest(std::move(handler), parent);
+    bus.connect(portalService, requestPath(bus, token), requestInterface,
+                QStringLiteral("Response"), request, SLOT(handleResponse(uint, QVariantMap)));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(portalService, portalPath, interface, method);
+    call.setArguments(arguments);
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), request);
+    connect(watcher, &QDBusPendingCallWatcher::finished, request,
+            [request](QDBusPendingCallWatcher* done) {
+                done->deleteLater();
+                if (done->isError())
+                    request->finish({std::nullopt, {}, done->error().message()});
+            });
+}
+
+void PortalRequest::handleResponse(uint response, const QVariantMap& results) {
+    finish({response, results, {}});
+}
+
+void PortalRequest::finish(const Answer& answer) {
+    if (finished)
+        return;
+    finished = true;
+    handler(answer);
+    deleteLater();
+}

@@ -1,0 +1,349 @@
+#include "X11SelectionOwner.h"
+
+#include "Platform/X11/X11SelectionTargets.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Data above this size goes out in pieces of this size: every client reads increments, but not
+// every server takes a request of many megabytes.
+constexpr qsizetype kIncrementSize = 256 * 1024;
+
+using EventPointer = std::unique_ptr<xcb_generic_event_t, decltype(&std::free)>;
+
+uint8_t typeOf(const xcb_generic_event_t& event) {
+    return event.response_type & 0x7f;
+}
+
+} // namespace
+
+std::unique_ptr<X11SelectionOwner> X11SelectionOwner::open(const QByteArray& displayName) {
+    int screenNumber = 0;
+    xcb_connection_t* connection =
+        xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screenNumber);
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screenNumber && screens.rem; ++i)
+        xcb_screen_next(&screens);
+    if (xcb_connection_has_error(connection) || !screens.rem) {
+        xcb_disconnect(connection);
+        return nullptr;
+    }
+    return std::unique_ptr<X11SelectionOwner>(
+        new X11SelectionOwner(connection, screens.data->root));
+}
+
+X11SelectionOwner::X11SelectionOwner(xcb_connection_t* connection, xcb_window_t root)
+    : connection(connection)
+    , window(xcb_generate_id(connection))
+    , atoms(connection) {
+    // Property changes on our window carry the server's time.
+    const uint32_t eventMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, root, -1, -1, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                      &eventMask);
+    const std::vector<xcb_atom_t> known =
+        atoms.atoms({"CLIPBOARD", "TARGETS", "TIMESTAMP", "MULTIPLE", "ATOM_PAIR", "INCR",
+                     "_MARBLEQUILL_WAKE"});
+    clipboard = known[0];
+    targets = known[1];
+    timestamp = known[2];
+    multiple = known[3];
+    atomPair = known[4];
+    incremental = known[5];
+    wake = known[6];
+    server = std::thread([this] { serve(); });
+}
+
+X11SelectionOwner::~X11SelectionOwner() {
+    {
+        std::lock_guard lock(mutex);
+        stopping = true;
+    }
+    Command none;
+    run(none);
+    server.join();
+    xcb_disconnect(connection);
+}
+
+bool X11SelectionOwner::own(const PasteboardContents& contents) {
+    Command command;
+    command.contents = contents;
+    run(command);
+    return command.owned;
+}
+
+void X11SelectionOwner::clear() {
+    Command command;
+    run(command);
+}
+
+std::optional<PasteboardContents> X11SelectionOwner::held() const {
+    std::lock_guard lock(mutex);
+    return offered;
+}
+
+void X11SelectionOwner::notifyOnNextRead(std::function<void()> callback) {
+    std::lock_guard lock(mutex);
+    onRead = std::move(callback);
+}
+
+void X11SelectionOwner::run(Command& command) {
+    std::unique_lock lock(mutex);
+    if (!server.joinable() || xcb_connection_has_error(connection))
+        return;
+    commands.push_back(&command);
+    // Wakes the serving thread from its wait for events.
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = wake;
+    xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+    answered.wait(lock, [&] { return command.done; });
+}
+
+void X11SelectionOwner::serve() {
+    while (true) {
+        xcb_generic_event_t* event = xcb_wait_for_event(connection);
+        if (event) {
+            handle(*event);
+            std::free(event);
+        }
+        std::unique_lock lock(mutex);
+        while (!commands.empty()) {
+            Command* command = commands.front();
+            commands.pop_front();
+            if (event && !stopping) {
+                lock.unlock();
+                carryOut(*command);
+                lock.lock();
+            }
+            command->done = true;
+        }
+        answered.notify_all();
+        if (!event || stopping)
+            return;
+    }
+}
+
+void X11SelectionOwner::carryOut(Command& command) {
+    const xcb_timestamp_t time = serverTime();
+    if (!command.contents) {
+        {
+            std::lock_guard lock(mutex);
+            dropContents();
+        }
+        xcb_set_selection_owner(connection, XCB_WINDOW_NONE, clipboard, time);
+        xcb_flush(connection);
+        return;
+    }
+    xcb_set_selection_owner(connection, window, clipboard, time);
+    xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
+        connection, xcb_get_selection_owner(connection, clipboard), nullptr);
+    command.owned = owner && owner->owner == window;
+    std::free(owner);
+    std::lock_guard lock(mutex);
+    dropContents();
+    if (command.owned) {
+        offered = command.contents;
+        ownedSince = time;
+    }
+}
+
+xcb_timestamp_t X11SelectionOwner::serverTime() {
+    // Appending nothing changes nothing but still reports the change, stamped.
+    xcb_change_property(connection, XCB_PROP_MODE_APPEND, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING,
+                        8, 0, nullptr);
+    xcb_flush(connection);
+    while (xcb_generic_event_t* event = xcb_wait_for_event(connection)) {
+        const EventPointer held(event, &std::free);
+        const auto& notify = reinterpret_cast<const xcb_property_notify_event_t&>(*event);
+        if (typeOf(*event) == XCB_PROPERTY_NOTIFY && notify.window == window)
+            return notify.time;
+        handle(*event);
+    }
+    return XCB_CURRENT_TIME;
+}
+
+void X11SelectionOwner::handle(const xcb_generic_event_t& event) {
+    switch (typeOf(event)) {
+    case XCB_SELECTION_REQUEST: {
+        const auto& request = reinterpret_cast<const xcb_selection_request_event_t&>(event);
+        if (request.owner == window && request.selection == clipboard)
+            answer(request);
+        break;
+    }
+    case XCB_SELECTION_CLEAR: {
+        const auto& lost = reinterpret_cast<const xcb_selection_clear_event_t&>(event);
+        std::lock_guard lock(mutex);
+        // A clear older than our latest ownership belongs to an earlier one.
+        if (lost.owner == window && lost.selection == clipboard && lost.time >= ownedSince)
+            dropContents();
+        break;
+    }
+    case XCB_PROPERTY_NOTIFY:
+        continueTransfer(reinterpret_cast<const xcb_property_notify_event_t&>(event));
+        break;
+    case XCB_DESTROY_NOTIFY:
+        forgetTransfers(reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window);
+        break;
+    default:
+        break;
+    }
+}
+
+void X11SelectionOwner::answer(const xcb_selection_request_event_t& request) {
+    std::optional<Offer> offer;
+    {
+        std::lock_guard lock(mutex);
+        if (offered)
+            offer = Offer{*offered, ownedSince, generation};
+    }
+    // Clients from before ICCCM name no property: the target is the property then.
+    const xcb_atom_t property =
+        request.property == XCB_ATOM_NONE ? request.target : request.property;
+    bool given = false;
+    if (offer) {
+        given = request.target == multiple
+                    ? convertMultiple(*offer, request.requestor, property)
+                    : convert(*offer, request.requestor, property, request.target);
+    }
+    xcb_selection_notify_event_t notify{};
+    notify.response_type = XCB_SELECTION_NOTIFY;
+    notify.time = request.time;
+    notify.requestor = request.requestor;
+    notify.selection = request.selection;
+    notify.target = request.target;
+    notify.property = given ? property : xcb_atom_t(XCB_ATOM_NONE);
+    xcb_send_event(connection, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&notify));
+    xcb_flush(connection);
+}
+
+bool X11SelectionOwner::convert(const Offer& offer, xcb_window_t requestor, xcb_atom_t property,
+                                xcb_atom_t target) {
+    if (target == targets) {
+        QList<QByteArray> names;
+        for (const QString& type : offer.contents.types)
+            names.append(type.toLatin1());
+        if (!names.contains("TARGETS"))
+            names.append("TARGETS");
+        const std::vector<xcb_atom_t> list = atoms.atoms(names);
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, requestor, property, XCB_ATOM_ATOM,
+                            32, list.size(), list.data());
+        return true;
+    }
+    if (target == timestamp) {
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, requestor, property,
+                            XCB_ATOM_INTEGER, 32, 1, &offer.since);
+        return true;
+    }
+    const QByteArray name = atoms.name(target);
+    const PasteboardRepresentation* representation =
+        offer.contents.representation(QString::fromLatin1(name));
+    if (!representation || !X11SelectionTargets::carriesContents(name))
+        return false;
+    send(*representation, offer.generation, requestor, property);
+    return true;
+}
+
+bool X11SelectionOwner::convertMultiple(const Offer& offer, xcb_window_t requestor,
+                                        xcb_atom_t property) {
+    xcb_get_property_reply_t* pairs = xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, requestor, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 4096),
+        nullptr);
+    const EventPointer held(reinterpret_cast<xcb_generic_event_t*>(pairs), &std::free);
+    if (!pairs || pairs->format != 32)
+        return false;
+    std::vector<xcb_atom_t> list(xcb_get_property_value_length(pairs) / sizeof(xcb_atom_t));
+    std::memcpy(list.data(), xcb_get_property_value(pairs), list.size() * sizeof(xcb_atom_t));
+    for (std::size_t i = 0; i + 1 < list.size(); i += 2) {
+        const bool given = list[i] != multiple && convert(offer, requestor, list[i + 1], list[i]);
+        if (!given)
+            list[i + 1] = XCB_ATOM_NONE;
+    }
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, requestor, property, atomPair, 32,
+                        list.size(), list.data());
+    return true;
+}
+
+void X11SelectionOwner::send(const PasteboardRepresentation& representation, quint64 ofGeneration,
+                             xcb_window_t requestor, xcb_atom_t property) {
+    const xcb_atom_t type = atoms.atom(representation.dataType.toLatin1());
+    const auto format = uint8_t(representation.unitBits);
+    const QByteArray& data = representation.data;
+    if (data.size() <= kIncrementSize) {
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, requestor, property, type, format,
+                            data.size() / (format / 8), data.constData());
+        reportRead(ofGeneration);
+        return;
+    }
+    // The requestor deletes the announcement to ask for the first piece.
+    watch(requestor, true);
+    const auto announced = quint32(data.size());
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, requestor, property, incremental, 32, 1,
+                        &announced);
+    transfers.push_back({requestor, property, type, format, data, 0, ofGeneration});
+}
+
+void X11SelectionOwner::continueTransfer(const xcb_property_notify_event_t& notify) {
+    if (notify.state != XCB_PROPERTY_DELETE)
+        return;
+    const auto transfer = std::find_if(transfers.begin(), transfers.end(), [&](const Transfer& t) {
+        return t.requestor == notify.window && t.property == notify.atom;
+    });
+    if (transfer == transfers.end())
+        return;
+    // After the last piece, an empty one says the data is complete.
+    const QByteArray piece = transfer->data.mid(transfer->sent, kIncrementSize);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, transfer->requestor, transfer->property,
+                        transfer->type, transfer->format, piece.size() / (transfer->format / 8),
+                        piece.constData());
+    transfer->sent += piece.size();
+    if (piece.isEmpty()) {
+        const Transfer done = *transfer;
+        transfers.erase(transfer);
+        if (std::none_of(transfers.begin(), transfers.end(),
+                         [&](const Transfer& t) { return t.requestor == done.requestor; }))
+            watch(done.requestor, false);
+        reportRead(done.generation);
+    }
+    xcb_flush(connection);
+}
+
+void X11SelectionOwner::forgetTransfers(xcb_window_t requestor) {
+    std::erase_if(transfers, [&](const Transfer& t) { return t.requestor == requestor; });
+}
+
+void X11SelectionOwner::watch(xcb_window_t requestor, bool watched) {
+    const uint32_t eventMask =
+        watched ? XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY : 0;
+    xcb_change_window_attributes(connection, requestor, XCB_CW_EVENT_MASK, &eventMask);
+}
+
+void X11SelectionOwner::reportRead(quint64 ofGeneration) {
+    std::function<void()> callback;
+    {
+        std::lock_guard lock(mutex);
+        if (ofGeneration != generation || !onRead)
+            return;
+        callback = std::exchange(onRead, {});
+    }
+    // On the main thread, once the answer has gone out.
+    if (QCoreApplication* application = QCoreApplication::instance())
+        QMetaObject::invokeMethod(application, std::move(callback), Qt::QueuedConnection);
+}
+
+void X11SelectionOwner::dropContents() {
+    ++generation;
+    onRead = {};
+    offered.reset();
+}

@@ -1,0 +1,71 @@
+#include "StandInPortal.h"
+
+#include <QDBusArgument>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QTimer>
+
+namespace {
+
+const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString shortcutsInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
+
+QString callerPart(const QDBusMessage& message) {
+    QString sender = message.service().mid(1);
+    return sender.replace(u'.', u'_');
+}
+
+} // namespace
+
+StandInPortal::StandInPortal(const QString& address)
+    : bus(QDBusConnection::connectToBus(address, QStringLiteral("stand-in-portal"))) {
+    ready = bus.isConnected() &&
+            bus.registerVirtualObject(portalPath, this, QDBusConnection::SingleNode) &&
+            bus.registerService(portalService);
+}
+
+StandInPortal::~StandInPortal() {
+    QDBusConnection::disconnectFromBus(QStringLiteral("stand-in-portal"));
+}
+
+QString StandInPortal::introspect(const QString&) const {
+    return {};
+}
+
+// A request's handle comes back at once; its Response follows, as a real portal's does.
+bool StandInPortal::handleMessage(const QDBusMessage& message, const QDBusConnection&) {
+    if (message.interface() != shortcutsInterface)
+        return false;
+    received.append(message);
+    const QVariantMap options = qdbus_cast<QVariantMap>(message.arguments().last());
+    const QString requestPath =
+        QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2")
+            .arg(callerPart(message), options.value(QStringLiteral("handle_token")).toString());
+    QVariantMap results;
+    if (message.member() == QLatin1String("CreateSession")) {
+        session = QStringLiteral("/org/freedesktop/portal/desktop/session/%1/%2")
+                      .arg(callerPart(message),
+                           options.value(QStringLiteral("session_handle_token")).toString());
+        results.insert(QStringLiteral("session_handle"), session);
+    }
+    bus.send(message.createReply(QVariant::fromValue(QDBusObjectPath(requestPath))));
+    QTimer::singleShot(20, this, [this, requestPath, results] {
+        QDBusMessage response = QDBusMessage::createSignal(
+            requestPath, QStringLiteral("org.freedesktop.portal.Request"),
+            QStringLiteral("Response"));
+        response << uint(0) << results;
+        bus.send(response);
+    });
+    return true;
+}
+
+bool StandInPortal::activate(const QString& shortcutId) {
+    if (session.isEmpty())
+        return false;
+    QDBusMessage activated =
+        QDBusMessage::createSignal(portalPath, shortcutsInterface, QStringLiteral("Activated"));
+    activated << QVariant::fromValue(QDBusObjectPath(session)) << shortcutId << qulonglong(0)
+              << QVariantMap();
+    return bus.send(activated);
+}
