@@ -75,7 +75,7 @@ void EmojiCell::configure(const Emoji& emoji) {
     // The accessibility identifier: the untoned character, which the keyboard navigation reads
     // to find the emoji of the selected tile.
     setObjectName(emoji.character);
-    setToolTip(nameInUserLanguage(emoji));
+    setToolTip(emojiDataManager.displayName(emoji));
     if (emojiDataManager.isEmojiNativelySupported(shown)) {
         // A download still running for an earlier emoji finds another code point here and
         // leaves the tile alone.
@@ -124,16 +124,6 @@ void EmojiCell::setSelected(bool selected) {
         if (QToolTip::isVisible() && QToolTip::text() == toolTip())
             QToolTip::hideText();
     }
-}
-
-// The catalogue's own name where the user's language has no translation of it.
-QString EmojiCell::nameInUserLanguage(const Emoji& emoji) const {
-    if (const std::optional<LocaleCatalog>& locale = emojiDataManager.locale()) {
-        const QString translated = locale->emojis.value(emoji.codepoint).name;
-        if (!translated.isEmpty())
-            return translated;
-    }
-    return emoji.name;
 }
 
 // Just below the tile, where the pointer's tool tip would appear.

@@ -79,7 +79,6 @@ private:
     void handleLongPress();
     bool showSkinTonePopover();
     void showNameOfSelectedEmoji();
-    QString nameInUserLanguage(const Emoji& emoji) const;
 
     void setLabelText(const QString& text);
     void setImage(const QImage& image);
