@@ -19,8 +19,8 @@ namespace {
 QtMessageHandler previousHandler = nullptr;
 
 // The local socket of the X server named by $DISPLAY (":<n>", ":<n>.<screen>", "unix:<n>"), as
-// the X server listens on it: in the abstract namespace and as a file. Empty for a server on
-// another host.
+// the X server listens on it: in the abstract namespace and as a file. A server on another host
+// has none; the crash guard below is then not installed.
 struct LocalServerSocket {
     sockaddr_un address{};
     socklen_t abstractLength = 0;
