@@ -167,6 +167,40 @@ void printQueryTable(const SearchManager& manager, const QList<Emoji>& emojis) {
                 everyQueryMet ? "met" : "MISSED");
 }
 
+// The queries of the ranking table that the tests check: what users type, one- and two-letter
+// queries and typos among them.
+QStringList rankingTableQueries() {
+    QFile table(QStringLiteral(MQ_FIXTURES_DIR "/ranking/default-catalogue-queries.tsv"));
+    QStringList queries;
+    if (!table.open(QIODevice::ReadOnly | QIODevice::Text))
+        return queries;
+    while (!table.atEnd()) {
+        const QString line = QString::fromUtf8(table.readLine());
+        if (!line.startsWith(QLatin1Char('#')) && line.contains(QLatin1Char('\t')))
+            queries.append(line.section(QLatin1Char('\t'), 0, 0));
+    }
+    return queries;
+}
+
+void printRankingTableMix(const SearchManager& manager, const QList<Emoji>& emojis) {
+    const QStringList queries = rankingTableQueries();
+    if (queries.isEmpty())
+        return;
+    std::vector<double> ours;
+    std::vector<double> baseline;
+    for (const QString& query : queries) {
+        const Samples samples = measure(manager, emojis, query);
+        ours.insert(ours.end(), samples.ours.begin(), samples.ours.end());
+        baseline.insert(baseline.end(), samples.baseline.begin(), samples.baseline.end());
+    }
+    const double ourP99 = percentile(ours, 0.99);
+    const double baselineMedian = percentile(baseline, 0.5);
+    std::printf("\nranking table, %lld queries: p50 %.2f us, p99 %.2f us; baseline p50 %.2f us "
+                "(p99 within it: %s)\n",
+                static_cast<long long>(queries.size()), percentile(ours, 0.5), ourP99,
+                baselineMedian, ourP99 <= baselineMedian ? "met" : "MISSED");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -182,5 +216,6 @@ int main(int argc, char** argv) {
     const SearchManager manager(manifest, 50);
     manager.search(QStringLiteral("warm")); // waits for the index
     printQueryTable(manager, emojis);
+    printRankingTableMix(manager, emojis);
     return 0;
 }

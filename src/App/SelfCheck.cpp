@@ -159,6 +159,10 @@ SelfCheckResult writableFolder(const QString& name, const std::optional<QString>
     return {name, false, true, QStringLiteral("%1 cannot be written").arg(*folder), remedy};
 }
 
+bool isMissing(const SelfCheckResult& result) {
+    return !result.ok && result.required;
+}
+
 } // namespace
 
 bool SelfCheck::isAskedFor(int argc, char** argv) {
@@ -213,7 +217,7 @@ QString SelfCheck::line(const SelfCheckResult& result) {
 QString SelfCheck::verdict(const std::vector<SelfCheckResult>& results) {
     QStringList missing;
     for (const SelfCheckResult& result : results)
-        if (!result.ok && result.required)
+        if (isMissing(result))
             missing.append(result.name);
     if (missing.isEmpty())
         return QStringLiteral("Everything the picker needs is there.");
@@ -222,8 +226,5 @@ QString SelfCheck::verdict(const std::vector<SelfCheckResult>& results) {
 }
 
 int SelfCheck::exitCode(const std::vector<SelfCheckResult>& results) {
-    return std::any_of(results.begin(), results.end(),
-                       [](const SelfCheckResult& result) { return !result.ok && result.required; })
-               ? 1
-               : 0;
+    return std::any_of(results.begin(), results.end(), isMissing) ? 1 : 0;
 }

@@ -19,10 +19,9 @@ public:
     // exit code, 1 when something required is missing.
     static int run();
 
+private:
+    static std::vector<SelfCheckResult> results();
     static QString line(const SelfCheckResult& result);
     static QString verdict(const std::vector<SelfCheckResult>& results);
     static int exitCode(const std::vector<SelfCheckResult>& results);
-
-private:
-    static std::vector<SelfCheckResult> results();
 };

@@ -399,6 +399,13 @@ QList<EmojiCategory> EmojiDataManager::displayCategories() const {
     return categories;
 }
 
+QString EmojiDataManager::displayName(const Emoji& emoji) const {
+    if (!currentLocale)
+        return emoji.name;
+    const auto translated = currentLocale->emojis.constFind(emoji.codepoint);
+    return translated == currentLocale->emojis.constEnd() ? emoji.name : translated->name;
+}
+
 void EmojiDataManager::performManifestFetch(FetchCompletion completion) {
     const HttpRequest request{manifestURL(), timeoutMs(), maxManifestBytes};
     HttpClient::shared().get(request, this,

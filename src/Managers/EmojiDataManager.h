@@ -93,6 +93,8 @@ public:
     const std::optional<LocaleCatalog>& locale() const { return currentLocale; }
     // The manifest's categories, named in the locale's language where it has a name.
     QList<EmojiCategory> displayCategories() const;
+    // The emoji's name in the locale's language where it has one, else the manifest's.
+    QString displayName(const Emoji& emoji) const;
     // A language names a file and a URL only as lower-case letters, digits and inner "-".
     static bool isValidLanguage(const QString& language);
     std::optional<QUrl> localeURL(const QString& language) const;

@@ -75,7 +75,7 @@ void EmojiCell::configure(const Emoji& emoji) {
     // The accessibility identifier: the untoned character, which the keyboard navigation reads
     // to find the emoji of the selected tile.
     setObjectName(emoji.character);
-    setToolTip(emoji.name);
+    setToolTip(emojiDataManager.displayName(emoji));
     if (emojiDataManager.isEmojiNativelySupported(shown)) {
         // A download still running for an earlier emoji finds another code point here and
         // leaves the tile alone.

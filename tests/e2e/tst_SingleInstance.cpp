@@ -2,12 +2,14 @@
 // over the session bus or, without one, a local socket. This is how a desktop shortcut bound to
 // "marblequill --toggle" works the picker.
 #include "support/PickerSession.h"
+#include "support/SessionBus.h"
 
 #include "TestEnvironment.h"
+#include "x11/support/ExternalCommand.h"
 #include "x11/support/WindowProbe.h"
+#include "x11/support/Xdotool.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QtTest>
 
 #include <memory>
@@ -17,30 +19,6 @@ namespace {
 struct LaterStart {
     QStringList arguments;
     bool panelShownAfter;
-};
-
-// A session bus of the test's own, where with-xvfb.sh points the session.
-class SessionBus {
-public:
-    ~SessionBus() {
-        daemon.kill();
-        daemon.waitForFinished(3000);
-    }
-
-    bool start() {
-        const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
-        const QString socket = address.section(QStringLiteral("unix:path="), 1);
-        if (socket.isEmpty())
-            return false;
-        daemon.start(QStringLiteral("dbus-daemon"),
-                     {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                      QStringLiteral("--nopidfile"), QStringLiteral("--address=") + address});
-        return daemon.waitForStarted(5000) &&
-               QTest::qWaitFor([&] { return QFileInfo::exists(socket); }, 5000);
-    }
-
-private:
-    QProcess daemon;
 };
 
 } // namespace
@@ -109,6 +87,22 @@ private slots:
                 QVERIFY(session->panel().waitUntilHidden());
             }
         }
+        // The About panel gets the keys (Return closes it): the picker makes way for it.
+        QVERIFY(startAgain({QStringLiteral("--about")}, route));
+        const QString about = Xdotool::waitForWindow(QStringLiteral("About Marblequill"));
+        QVERIFY(!about.isEmpty());
+        QVERIFY(Xdotool::activate(about));
+        QVERIFY(Xdotool::key({QStringLiteral("Return")}));
+        QVERIFY(QTest::qWaitFor(
+            [] {
+                return ExternalCommand::run(
+                           QStringLiteral("xdotool"),
+                           {"search", "--onlyvisible", "--name", "^About Marblequill$"})
+                    .output.trimmed()
+                    .isEmpty();
+            },
+            5000));
+        QVERIFY(!session->panel().isShown());
         QVERIFY(session->app().isRunning());
 
         // A crashed picker leaves its channel behind: the next start takes it over, and with no

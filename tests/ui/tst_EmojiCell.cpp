@@ -308,6 +308,27 @@ private slots:
         QTRY_VERIFY(!QToolTip::isVisible());
     }
 
+    void theNameIsInTheUserLanguageWhereTranslated() {
+        const QString german = QStringLiteral("/locales/de.json");
+        QFile translations(QStringLiteral(MQ_FIXTURES_DIR "/catalog-small") + german);
+        QVERIFY(translations.open(QIODevice::ReadOnly));
+        catalog->server().route(german, {200, translations.readAll()});
+        std::optional<bool> found;
+        catalog->dataManager().fetchLocale({QStringLiteral("de")},
+                                           [&found](bool result) { found = result; });
+        QTRY_VERIFY(found.has_value());
+        QVERIFY(*found);
+
+        EmojiCell cell(catalog->dataManager());
+        cell.configure(catalog->emoji(QStringLiteral("1f431")));
+        QCOMPARE(cell.toolTip(), QStringLiteral("Katzengesicht"));
+        // An emoji the translation does not know.
+        Emoji untranslated = catalog->emoji(QStringLiteral("1f431"));
+        untranslated.codepoint = QStringLiteral("1f431-0000");
+        cell.configure(untranslated);
+        QCOMPARE(cell.toolTip(), untranslated.name);
+    }
+
     void skinToneSelectorOpensOnRightClickAndLongPress_data() {
         QTest::addColumn<QString>("codepoint");
         QTest::addColumn<QString>("gesture");

@@ -107,6 +107,33 @@ private slots:
         QTRY_COMPARE(received.size(), 1);
     }
 
+    // One picker per X server and user: its screens share it, other servers have their own.
+    void socketIsNamedForTheDisplay_data() {
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QString>("sameAs");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("screen of a server") << ":7.1"
+                                            << ":7" << true;
+        QTest::newRow("other server") << ":7"
+                                      << ":70" << false;
+        QTest::newRow("remote server") << "host:7"
+                                       << ":7" << false;
+    }
+
+    void socketIsNamedForTheDisplay() {
+        QFETCH(QString, display);
+        QFETCH(QString, sameAs);
+        QFETCH(bool, same);
+        const QByteArray saved = qgetenv("DISPLAY");
+        qputenv("DISPLAY", display.toLocal8Bit());
+        const QString first = InstanceChannel::Address::forSession().socketPath;
+        qputenv("DISPLAY", sameAs.toLocal8Bit());
+        const QString second = InstanceChannel::Address::forSession().socketPath;
+        qputenv("DISPLAY", saved);
+        QCOMPARE(first == second, same);
+        QVERIFY(QFileInfo(first).fileName().startsWith(QStringLiteral("marblequill-")));
+    }
+
     void folderThatCannotHoldTheSocketRunsWithoutChannel() {
         QFile file(runtime->filePath(QStringLiteral("file")));
         QVERIFY(file.open(QIODevice::WriteOnly));

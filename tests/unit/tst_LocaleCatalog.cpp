@@ -188,7 +188,7 @@ private slots:
         QVERIFY(!QFile::exists(cachedGerman()));
     }
 
-    // Headers and tabs take the language's category names; a category it lacks keeps its own.
+    // Headers, tabs and tiles take the language's names; what it lacks keeps the manifest's.
     void categoriesAreNamedInTheLanguage() {
         const QString fixture = QStringLiteral(MQ_FIXTURES_DIR "/catalog-small");
         server->route("/manifest.json", {200, readFile(fixture + "/manifest.json")});
@@ -209,6 +209,12 @@ private slots:
                  QStringList({"Smileys & Emotionen", "Menschen & Körper", "Animals & Nature"}));
         QCOMPARE(english.first().name, "Smileys & Emotion");
         QCOMPARE(manager->displayCategories().first().emojis, english.first().emojis);
+        // Tiles name their emoji in the language too.
+        QCOMPARE(manager->displayName(*manager->manifest()->emoji("2764-fe0f")), "rotes Herz");
+        Emoji unknown;
+        unknown.codepoint = "ffff";
+        unknown.name = "unknown";
+        QCOMPARE(manager->displayName(unknown), "unknown");
     }
 
     // A language comes from a settings file anyone may edit: it never leaves the folder.

@@ -2,6 +2,7 @@
 #include "App/KeyEventInterceptor.h"
 #include "Platform/Input/ModifierFlag.h"
 #include "Platform/X11/X11InputPlatform.h"
+#include "common/LogCapture.h"
 #include "common/TestEnvironment.h"
 #include "support/KeyPressProbe.h"
 #include "support/KeyboardLayout.h"
@@ -227,13 +228,14 @@ void KeyInterceptorGrabTest::deadKeysComposeWithTheNextKey() {
 }
 
 void KeyInterceptorGrabTest::keysReachTheApplicationWhileTheMainThreadIsBlocked() {
+    LogCapture log;
     KeyPressProbe probe;
     QVERIFY(probe.isReady());
     // a s d f g
     QCOMPARE(keysReceivedWhileBlocked(probe, {{38}, {39}, {40}, {41}, {42}}),
              (std::vector<int>{38, 39, 40, 41, 42}));
     // The keys went to the application: the picker does not take them up afterwards.
-    QTest::qWait(300);
+    QTRY_COMPARE(log.countStartingWith("[EventTap] A key press waited too long"), 5);
     QVERIFY(reports.isEmpty());
     QCOMPARE(probe.presses().size(), size_t(5));
 }

@@ -368,7 +368,7 @@ function drawableTexts(fontFile, texts) {
             '--no-advances',
         ]);
         const lines = output.split('\n').filter((line) => line.startsWith('['));
-        if (lines.length !== texts.length) fail('hb-shape gave one line per text no more');
+        if (lines.length !== texts.length) fail('hb-shape did not answer one line per text');
         const drawable = new Set();
         lines.forEach((line, i) => {
             const glyphs = line.slice(1, -1).split('|');

@@ -1,12 +1,12 @@
 #!/bin/sh
-# Builds a catalogue folder: build.sh [--only keys] [--images keys] <output folder>
+# Builds a catalogue folder: build.sh [options] <output folder> (see build-catalog.mjs)
 # Installs the pinned npm packages first when they are missing or differ from the lock file.
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
 
 if [ $# -lt 1 ]; then
-    echo "usage: $0 [--only keys] [--images keys] <output folder>" >&2
+    echo "usage: $0 [--only keys] [--images keys] [--undrawable-images] [--locales langs] [--font file] <output folder>" >&2
     exit 2
 fi
 

@@ -46,8 +46,10 @@ template <typename Condition> bool runEventsUntil(const QDeadlineTimer& deadline
     return true;
 }
 
+// ":0" and ":0.1" name screens of one X server, which one picker serves.
 QString socketNameForDisplay(const QString& display) {
     QString name = display;
+    name.replace(QRegularExpression(QStringLiteral("(:\\d+)\\.\\d+$")), QStringLiteral("\\1"));
     name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
     return QStringLiteral("marblequill-") + (name.isEmpty() ? QStringLiteral("default") : name);
 }

@@ -1,16 +1,33 @@
 #include "WaylandAccessibility.h"
 
 #include "Platform/Foundation/Log.h"
+#include "Platform/Wayland/RemoteDesktopPortal.h"
 
-WaylandAccessibility::WaylandAccessibility(bool typingRoute, QString obstacle)
-    : typingRoute(typingRoute)
-    , missing(std::move(obstacle)) {}
+WaylandAccessibility::WaylandAccessibility(bool virtualKeyboard, QString noKeyboard,
+                                           std::shared_ptr<RemoteDesktopPortal> portal)
+    : virtualKeyboard(virtualKeyboard)
+    , noKeyboard(std::move(noKeyboard))
+    , portal(std::move(portal)) {}
+
+bool WaylandAccessibility::isTrusted() const {
+    return virtualKeyboard || (portal && portal->state() == RemoteDesktopPortal::State::granted);
+}
 
 void WaylandAccessibility::requestTrust() {
-    if (!typingRoute)
-        Log::line(QStringLiteral("[Accessibility] %1").arg(missing));
+    if (!isTrusted())
+        Log::line(QStringLiteral("[Accessibility] %1").arg(obstacle()));
 }
 
 QString WaylandAccessibility::obstacle() const {
-    return typingRoute ? QString() : missing;
+    if (isTrusted())
+        return {};
+    const QString unavailable =
+        QStringLiteral("Typing into other applications is not available: %1").arg(noKeyboard);
+    if (!portal)
+        return unavailable + u'.';
+    const QString portalObstacle = portal->state() == RemoteDesktopPortal::State::asking
+                                       ? QStringLiteral("the RemoteDesktop portal has not "
+                                                        "answered yet")
+                                       : portal->obstacle();
+    return QStringLiteral("%1, and %2.").arg(unavailable, portalObstacle);
 }

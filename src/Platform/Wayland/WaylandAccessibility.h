@@ -4,19 +4,26 @@
 
 #include <QString>
 
+#include <memory>
+
+class RemoteDesktopPortal;
+
 // On Wayland nothing watches the keyboard of the session: the panel takes the focus itself.
-// What is left to trust is typing into other applications, which the compositor grants by
-// offering a route for it.
+// What is left to trust is typing into other applications: through a virtual keyboard the
+// compositor offers, or through the RemoteDesktop portal once the user has granted it.
 class WaylandAccessibility : public Accessibility {
 public:
-    // `typingRoute` says whether any route for typing exists; `obstacle` why not, when none does.
-    WaylandAccessibility(bool typingRoute, QString obstacle);
+    // `noKeyboard`: why there is no virtual keyboard, when there is none.
+    WaylandAccessibility(bool virtualKeyboard, QString noKeyboard,
+                         std::shared_ptr<RemoteDesktopPortal> portal);
 
-    bool isTrusted() const override { return typingRoute; }
+    bool isTrusted() const override;
+    // The portal asks the user when its session starts: nothing more to ask here.
     void requestTrust() override;
     QString obstacle() const override;
 
 private:
-    bool typingRoute;
-    QString missing;
+    bool virtualKeyboard;
+    QString noKeyboard;
+    std::shared_ptr<RemoteDesktopPortal> portal;
 };

@@ -1,10 +1,11 @@
 #include "WaylandInputPlatform.h"
 
 #include "Platform/Input/TestGlobalEventSource.h"
-#include "Platform/Input/TestSyntheticEvents.h"
+#include "Platform/Wayland/RemoteDesktopPortal.h"
 #include "Platform/Wayland/WaylandAccessibility.h"
 #include "Platform/Wayland/WaylandConnection.h"
 #include "Platform/Wayland/WaylandShortcutTaps.h"
+#include "Platform/Wayland/WaylandSyntheticEvents.h"
 #include "Platform/Wayland/WaylandTextTyping.h"
 
 namespace {
@@ -16,29 +17,27 @@ std::shared_ptr<GlobalEventSource> noGlobalEvents() {
     return source;
 }
 
-std::shared_ptr<SyntheticEvents> noSyntheticKeys() {
-    auto events = std::make_shared<TestSyntheticEvents>();
-    events->setAvailable(false);
-    return events;
-}
-
-QString obstacle(bool connected) {
-    return connected
-               ? QStringLiteral("The compositor offers no virtual keyboard: typing into other "
-                                "applications is not available.")
-               : QStringLiteral("No Wayland compositor answered: typing into other "
-                                "applications is not available.");
+QString noKeyboard(bool connected) {
+    return connected ? QStringLiteral("the compositor offers no virtual keyboard")
+                     : QStringLiteral("no Wayland compositor answered");
 }
 
 } // namespace
 
+// Without a virtual keyboard, the desktop's RemoteDesktop portal pastes: its permission is asked
+// for at start-up, so that the answer is there by the first choice.
 std::unique_ptr<InputPlatform> WaylandInputPlatform::create(const QByteArray& displayName) {
     std::shared_ptr<WaylandConnection> connection = WaylandConnection::open(displayName);
     auto typing = std::make_shared<WaylandTextTyping>(connection);
     const bool canType = typing->isAvailable();
+    std::shared_ptr<RemoteDesktopPortal> portal;
+    if (!canType) {
+        portal = std::make_shared<RemoteDesktopPortal>(QDBusConnection::sessionBus());
+        portal->start();
+    }
     return std::make_unique<InputPlatform>(InputPlatform::Services{
         std::make_shared<WaylandShortcutTaps>(QDBusConnection::sessionBus()), noGlobalEvents(),
-        noSyntheticKeys(),
-        std::make_shared<WaylandAccessibility>(canType, obstacle(connection != nullptr)),
+        std::make_shared<WaylandSyntheticEvents>(portal),
+        std::make_shared<WaylandAccessibility>(canType, noKeyboard(connection != nullptr), portal),
         std::move(typing)});
 }

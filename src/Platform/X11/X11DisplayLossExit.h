@@ -9,7 +9,8 @@
 // ends in a crash now and then. Without a display there is nothing left to save: the settings
 // are written as they change and the grabs went with the server, so the process leaves with
 // _Exit() before anything is torn down under those threads. At start-up Qt aborts instead,
-// with a core dump, when the server is gone before it connects; that ends the same way.
+// with a core dump, when the server is gone before it connects, and crashes when it goes while
+// Qt connects; both end the same way.
 class X11DisplayLossExit {
 public:
     // Call once, before the application object exists.

@@ -38,7 +38,10 @@ void X11FrozenKeyWatchdog::arrived(const xcb_generic_event_t& event) {
     const quint64 press = ++arrivedPresses;
     if (!synchronous)
         return;
-    frozen = Frozen{press, std::chrono::steady_clock::now() + patience};
+    // While the main thread has not caught up with a press passed on already, it is still
+    // busy: waiting for it again would only slow the typing down.
+    const auto wait = passedOn.empty() ? patience : std::chrono::milliseconds(0);
+    frozen = Frozen{press, std::chrono::steady_clock::now() + wait};
     wakeUp.notify_all();
 }
 

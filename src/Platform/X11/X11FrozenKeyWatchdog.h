@@ -13,8 +13,9 @@
 // Keeps a busy main thread from freezing the keyboard. A press taken by a synchronous grab
 // freezes the keyboard until the main thread answers it; when the main thread has not taken
 // it up within `patience`, a thread of its own passes it on to the focused window exactly as
-// a passed press is. Presses are known by their order on the connection, which the reading
-// thread and the main thread see alike.
+// a passed press is; so is every press after it at once, until the main thread catches up.
+// Presses are known by their order on the connection, which the reading thread and the main
+// thread see alike.
 class X11FrozenKeyWatchdog {
 public:
     static constexpr std::chrono::milliseconds patience{250};

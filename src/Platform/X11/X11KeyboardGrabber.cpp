@@ -1,5 +1,6 @@
 #include "X11KeyboardGrabber.h"
 
+#include "Platform/Foundation/Log.h"
 #include "Platform/Input/EventTapChain.h"
 #include "Platform/Input/ModifierFlag.h"
 
@@ -86,6 +87,8 @@ bool X11KeyboardGrabber::watchesAllKeys() const {
 void X11KeyboardGrabber::handlePress(const xcb_key_press_event_t& press) {
     InputEvent event = keyboard->keyDown(press.detail, press.state);
     if (!watchdog.takeUp()) {
+        Log::line(QStringLiteral("[EventTap] A key press waited too long for an answer and went "
+                                 "on to the focused window"));
         passed.call(event);
         return;
     }

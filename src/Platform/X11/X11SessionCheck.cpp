@@ -8,6 +8,8 @@
 #include <xcb/xinput.h>
 #include <xcb/xtest.h>
 
+#include <algorithm>
+
 namespace {
 
 const QString x11Session = QStringLiteral("X11 session");

@@ -10,6 +10,7 @@ namespace {
 const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString shortcutsInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
+const QString remoteDesktopInterface = QStringLiteral("org.freedesktop.portal.RemoteDesktop");
 
 QString callerPart(const QDBusMessage& message) {
     QString sender = message.service().mid(1);
@@ -35,14 +36,24 @@ QString StandInPortal::introspect(const QString&) const {
 
 // A request's handle comes back at once; its Response follows, as a real portal's does.
 bool StandInPortal::handleMessage(const QDBusMessage& message, const QDBusConnection&) {
-    if (message.interface() != shortcutsInterface)
+    if (message.interface() != shortcutsInterface && message.interface() != remoteDesktopInterface)
         return false;
     received.append(message);
+    if (message.member() == QLatin1String("NotifyKeyboardKeysym")) {
+        bus.send(message.createReply());
+        return true;
+    }
     const QVariantMap options = qdbus_cast<QVariantMap>(message.arguments().last());
     const QString requestPath =
         QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2")
             .arg(callerPart(message), options.value(QStringLiteral("handle_token")).toString());
     QVariantMap results;
+    uint response = 0;
+    if (message.member() == QLatin1String("Start")) {
+        response = grantsRemoteDesktop ? 0 : 1;
+        if (grantsRemoteDesktop)
+            results.insert(QStringLiteral("devices"), uint(1));
+    }
     if (message.member() == QLatin1String("CreateSession")) {
         session = QStringLiteral("/org/freedesktop/portal/desktop/session/%1/%2")
                       .arg(callerPart(message),
@@ -50,12 +61,12 @@ bool StandInPortal::handleMessage(const QDBusMessage& message, const QDBusConnec
         results.insert(QStringLiteral("session_handle"), session);
     }
     bus.send(message.createReply(QVariant::fromValue(QDBusObjectPath(requestPath))));
-    QTimer::singleShot(20, this, [this, requestPath, results] {
-        QDBusMessage response = QDBusMessage::createSignal(
+    QTimer::singleShot(20, this, [this, requestPath, results, response] {
+        QDBusMessage answer = QDBusMessage::createSignal(
             requestPath, QStringLiteral("org.freedesktop.portal.Request"),
             QStringLiteral("Response"));
-        response << uint(0) << results;
-        bus.send(response);
+        answer << response << results;
+        bus.send(answer);
     });
     return true;
 }

@@ -6,8 +6,9 @@
 #include <QList>
 #include <QString>
 
-// The desktop portal's GlobalShortcuts interface as a desktop without a real one would need it
-// answered: it records every call, grants each request through its Response signal, and presses
+// The desktop portal's GlobalShortcuts and RemoteDesktop interfaces as a desktop without a real
+// one would need them answered: it records every call, answers each request through its
+// Response signal (granting it, or refusing RemoteDesktop's Start as a user would), and presses
 // the bound shortcut on request.
 class StandInPortal : public QDBusVirtualObject {
     Q_OBJECT
@@ -17,6 +18,8 @@ public:
     ~StandInPortal() override;
 
     bool isReady() const { return ready; }
+    // Whether the user grants RemoteDesktop's Start; granted unless told otherwise.
+    void setGrantsRemoteDesktop(bool grants) { grantsRemoteDesktop = grants; }
     // Every method called so far, in order.
     const QList<QDBusMessage>& calls() const { return received; }
     // The Activated signal of the session handed out, for `shortcutId`.
@@ -30,4 +33,5 @@ private:
     QList<QDBusMessage> received;
     QString session;
     bool ready = false;
+    bool grantsRemoteDesktop = true;
 };

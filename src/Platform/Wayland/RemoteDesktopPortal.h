@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+// A keyboard-only session of the desktop's RemoteDesktop portal
+// (org.freedesktop.portal.RemoteDesktop), where the desktop offers one (GNOME, KDE Plasma): the
+// user grants it once, then key presses sent through it reach the focused window.
+class RemoteDesktopPortal : public QObject {
+    Q_OBJECT
+public:
+    enum class State { idle, asking, granted, refused, unavailable };
+
+    explicit RemoteDesktopPortal(QDBusConnection bus, QObject* parent = nullptr);
+
+    // Asks for the session: the desktop may show its permission dialog. `onSettled` runs once,
+    // on the main thread, when the answer is known.
+    void start(std::function<void()> onSettled = {});
+    State state() const { return current; }
+    // Why the session is not granted, for the log; empty once it is.
+    QString obstacle() const;
+
+    // Presses (`pressed`) or releases the key of the X keysym; false without a granted session.
+    bool sendKeysym(quint32 keysym, bool pressed);
+
+private:
+    void request(const QString& method, QVariantList arguments,
+                 std::function<void(const QVariantMap&)> then);
+    void settle(State state, const QString& why = {});
+
+    QDBusConnection bus;
+    QString session;
+    State current = State::idle;
+    QString why;
+    std::function<void()> onSettled;
+};

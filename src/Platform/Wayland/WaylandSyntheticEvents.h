@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Platform/Input/SyntheticEvents.h"
+
+#include <memory>
+
+class RemoteDesktopPortal;
+
+// Key presses sent through the desktop's RemoteDesktop portal, as X keysyms, once the user has
+// granted its session.
+class WaylandSyntheticEvents : public SyntheticEvents {
+public:
+    explicit WaylandSyntheticEvents(std::shared_ptr<RemoteDesktopPortal> portal);
+
+    bool postKey(quint16 keyCode, quint64 modifierFlags) override;
+    // The portal finds a key for each keysym itself.
+    bool typeText(const QString& text) override;
+
+private:
+    bool isGranted() const;
+
+    std::shared_ptr<RemoteDesktopPortal> portal;
+};
