@@ -148,6 +148,9 @@ void AppDelegate::showAboutPanelSoon() {
 }
 
 void AppDelegate::showAboutPanel() {
+    // The shown panel takes the keys, which belong to the About panel now.
+    if (pickerWindow && pickerWindow->isVisible())
+        pickerWindow->dismiss();
     QMessageBox::about(nullptr, QStringLiteral("About Marblequill"),
                        QStringLiteral("<b>Marblequill</b> %1<br>A desktop emoji palette.")
                            .arg(QCoreApplication::applicationVersion()));

@@ -5,7 +5,9 @@
 #include "support/SessionBus.h"
 
 #include "TestEnvironment.h"
+#include "x11/support/ExternalCommand.h"
 #include "x11/support/WindowProbe.h"
+#include "x11/support/Xdotool.h"
 
 #include <QApplication>
 #include <QtTest>
@@ -85,6 +87,22 @@ private slots:
                 QVERIFY(session->panel().waitUntilHidden());
             }
         }
+        // The About panel gets the keys (Return closes it): the picker makes way for it.
+        QVERIFY(startAgain({QStringLiteral("--about")}, route));
+        const QString about = Xdotool::waitForWindow(QStringLiteral("About Marblequill"));
+        QVERIFY(!about.isEmpty());
+        QVERIFY(Xdotool::activate(about));
+        QVERIFY(Xdotool::key({QStringLiteral("Return")}));
+        QVERIFY(QTest::qWaitFor(
+            [] {
+                return ExternalCommand::run(
+                           QStringLiteral("xdotool"),
+                           {"search", "--onlyvisible", "--name", "^About Marblequill$"})
+                    .output.trimmed()
+                    .isEmpty();
+            },
+            5000));
+        QVERIFY(!session->panel().isShown());
         QVERIFY(session->app().isRunning());
 
         // A crashed picker leaves its channel behind: the next start takes it over, and with no
