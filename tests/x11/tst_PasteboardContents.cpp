@@ -3,6 +3,7 @@
 // we offer, seen as they happen.
 #include "Platform/Desktop/Pasteboard.h"
 #include "Platform/X11/X11DesktopPlatform.h"
+#include "Platform/X11/X11Pasteboard.h"
 #include "Platform/X11/X11SelectionReader.h"
 
 #include "TestEnvironment.h"
@@ -18,6 +19,7 @@
 #include <signal.h>
 
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -53,6 +55,73 @@ X11SelectionReader::Read readElsewhere(qsizetype limit) {
     reader.join();
     return *read;
 }
+
+// A clipboard manager as sessions run one: asked to keep the clipboard (SAVE_TARGETS), it
+// copies every type from the owner, then answers.
+class StandInClipboardManager {
+public:
+    StandInClipboardManager()
+        : connection(xcb_connect(nullptr, nullptr))
+        , window(xcb_generate_id(connection)) {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        manager = intern("CLIPBOARD_MANAGER");
+        xcb_set_selection_owner(connection, window, manager, XCB_CURRENT_TIME);
+        xcb_flush(connection);
+        server = std::thread([this] { serve(); });
+    }
+    ~StandInClipboardManager() {
+        server.join();
+        xcb_disconnect(connection);
+    }
+    // What it kept, once it has been asked.
+    std::optional<PasteboardContents> kept() {
+        server.join();
+        server = std::thread([] {});
+        return copy;
+    }
+
+private:
+    xcb_atom_t intern(const char* name) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
+        const xcb_atom_t atom = reply->atom;
+        std::free(reply);
+        return atom;
+    }
+    void serve() {
+        while (xcb_generic_event_t* event = xcb_wait_for_event(connection)) {
+            const auto request = *reinterpret_cast<const xcb_selection_request_event_t*>(event);
+            const bool asked = (event->response_type & 0x7f) == XCB_SELECTION_REQUEST &&
+                               request.selection == manager;
+            std::free(event);
+            if (!asked)
+                continue;
+            const X11SelectionReader::Read read =
+                X11SelectionReader(qgetenv("DISPLAY")).readAll(kLimit);
+            if (read.isSuccess())
+                copy = read.value();
+            xcb_selection_notify_event_t notify{};
+            notify.response_type = XCB_SELECTION_NOTIFY;
+            notify.time = request.time;
+            notify.requestor = request.requestor;
+            notify.selection = request.selection;
+            notify.target = request.target;
+            notify.property = request.property;
+            xcb_send_event(connection, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
+                           reinterpret_cast<const char*>(&notify));
+            xcb_flush(connection);
+            return;
+        }
+    }
+
+    xcb_connection_t* connection;
+    xcb_window_t window;
+    xcb_atom_t manager;
+    std::optional<PasteboardContents> copy;
+    std::thread server;
+};
 
 } // namespace
 
@@ -152,6 +221,21 @@ private slots:
         clock.start();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("pasted into the field"));
         QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    // As when the picker quits: what it restored stays on the clipboard.
+    void aClipboardManagerKeepsOurContentsWhenWeGo() {
+        StandInClipboardManager manager;
+        auto pasteboard = std::make_unique<X11Pasteboard>(qgetenv("DISPLAY"));
+        const PasteboardContents contents{
+            {"TARGETS", "TIMESTAMP", "UTF8_STRING", "image/png"},
+            {{"UTF8_STRING", "kept", "UTF8_STRING", 8},
+             {"image/png", PngFixture::noise(400, 300), "image/png", 8}}};
+        QVERIFY(pasteboard->setContents(contents));
+
+        pasteboard.reset();
+
+        QCOMPARE(manager.kept(), std::optional(contents));
     }
 
     void readsOfOurDataAreReportedOnce_data() {

@@ -4,7 +4,10 @@
 
 #include <QCoreApplication>
 
+#include <poll.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -13,6 +16,8 @@ namespace {
 // Data above this size goes out in pieces of this size: every client reads increments, but not
 // every server takes a request of many megabytes.
 constexpr qsizetype kIncrementSize = 256 * 1024;
+// How long a clipboard manager may take to copy what we offer when we go.
+constexpr int kHandOverTimeoutMs = 3000;
 
 using EventPointer = std::unique_ptr<xcb_generic_event_t, decltype(&std::free)>;
 
@@ -48,7 +53,7 @@ X11SelectionOwner::X11SelectionOwner(xcb_connection_t* connection, xcb_window_t 
                       &eventMask);
     const std::vector<xcb_atom_t> known =
         atoms.atoms({"CLIPBOARD", "TARGETS", "TIMESTAMP", "MULTIPLE", "ATOM_PAIR", "INCR",
-                     "_MARBLEQUILL_WAKE"});
+                     "_MARBLEQUILL_WAKE", "CLIPBOARD_MANAGER", "SAVE_TARGETS"});
     clipboard = known[0];
     targets = known[1];
     timestamp = known[2];
@@ -56,29 +61,28 @@ X11SelectionOwner::X11SelectionOwner(xcb_connection_t* connection, xcb_window_t 
     atomPair = known[4];
     incremental = known[5];
     wake = known[6];
+    clipboardManager = known[7];
+    saveTargets = known[8];
     server = std::thread([this] { serve(); });
 }
 
 X11SelectionOwner::~X11SelectionOwner() {
-    {
-        std::lock_guard lock(mutex);
-        stopping = true;
-    }
-    Command none;
-    run(none);
+    Command handOver{Command::Kind::HandOver};
+    run(handOver);
+    Command stop{Command::Kind::Stop};
+    run(stop);
     server.join();
     xcb_disconnect(connection);
 }
 
 bool X11SelectionOwner::own(const PasteboardContents& contents) {
-    Command command;
-    command.contents = contents;
+    Command command{Command::Kind::Own, contents};
     run(command);
     return command.owned;
 }
 
 void X11SelectionOwner::clear() {
-    Command command;
+    Command command{Command::Kind::Clear};
     run(command);
 }
 
@@ -120,6 +124,8 @@ void X11SelectionOwner::serve() {
         while (!commands.empty()) {
             Command* command = commands.front();
             commands.pop_front();
+            if (command->kind == Command::Kind::Stop)
+                stopping = true;
             if (event && !stopping) {
                 lock.unlock();
                 carryOut(*command);
@@ -135,15 +141,28 @@ void X11SelectionOwner::serve() {
 
 void X11SelectionOwner::carryOut(Command& command) {
     const xcb_timestamp_t time = serverTime();
-    if (!command.contents) {
+    switch (command.kind) {
+    case Command::Kind::Own:
+        takeOwnership(command, time);
+        break;
+    case Command::Kind::Clear: {
         {
             std::lock_guard lock(mutex);
             dropContents();
         }
         xcb_set_selection_owner(connection, XCB_WINDOW_NONE, clipboard, time);
         xcb_flush(connection);
-        return;
+        break;
     }
+    case Command::Kind::HandOver:
+        handOver(time);
+        break;
+    case Command::Kind::Stop:
+        break;
+    }
+}
+
+void X11SelectionOwner::takeOwnership(Command& command, xcb_timestamp_t time) {
     xcb_set_selection_owner(connection, window, clipboard, time);
     xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
         connection, xcb_get_selection_owner(connection, clipboard), nullptr);
@@ -154,6 +173,39 @@ void X11SelectionOwner::carryOut(Command& command) {
     if (command.owned) {
         offered = command.contents;
         ownedSince = time;
+    }
+}
+
+void X11SelectionOwner::handOver(xcb_timestamp_t time) {
+    {
+        std::lock_guard lock(mutex);
+        if (!offered)
+            return;
+    }
+    xcb_get_selection_owner_reply_t* manager = xcb_get_selection_owner_reply(
+        connection, xcb_get_selection_owner(connection, clipboardManager), nullptr);
+    const bool managed = manager && manager->owner != XCB_WINDOW_NONE;
+    std::free(manager);
+    if (!managed)
+        return;
+    xcb_convert_selection(connection, window, clipboardManager, saveTargets, saveTargets, time);
+    xcb_flush(connection);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kHandOverTimeoutMs);
+    while (!xcb_connection_has_error(connection)) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+            const EventPointer held(event, &std::free);
+            const auto& saved = reinterpret_cast<const xcb_selection_notify_event_t&>(*event);
+            if (typeOf(*event) == XCB_SELECTION_NOTIFY && saved.selection == clipboardManager)
+                return;
+            handle(*event);
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return;
+        pollfd socket{xcb_get_file_descriptor(connection), POLLIN, 0};
+        poll(&socket, 1, int(left.count()));
     }
 }
 

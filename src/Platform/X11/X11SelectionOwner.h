@@ -21,7 +21,8 @@
 // out in increments (INCR), MULTIPLE requests are taken apart. It answers on a connection and
 // a thread of its own, so that requests are served while the main thread waits, even when the
 // request comes from this process's own toolkit (a paste into the search field). Seeing the
-// requests tells when an application has read what we offer.
+// requests tells when an application has read what we offer. When it goes, a clipboard
+// manager, if the session runs one, is asked to keep the contents (ICCCM's SAVE_TARGETS).
 class X11SelectionOwner {
 public:
     // Null when no X server answers under that name (empty: $DISPLAY).
@@ -53,7 +54,9 @@ private:
     };
     // Work the main thread hands to the serving thread, with the answer it waits for.
     struct Command {
-        std::optional<PasteboardContents> contents;
+        enum class Kind { Own, Clear, HandOver, Stop };
+        Kind kind;
+        std::optional<PasteboardContents> contents = {};
         bool done = false;
         bool owned = false;
     };
@@ -62,6 +65,10 @@ private:
     void run(Command& command);
     void serve();
     void carryOut(Command& command);
+    void takeOwnership(Command& command, xcb_timestamp_t time);
+    // Asks the clipboard manager, if one runs, to keep a copy of what we offer, and answers its
+    // requests until it has.
+    void handOver(xcb_timestamp_t time);
     xcb_timestamp_t serverTime();
     void handle(const xcb_generic_event_t& event);
     // What is offered now, taken from under the lock.
@@ -95,6 +102,8 @@ private:
     xcb_atom_t atomPair;
     xcb_atom_t incremental;
     xcb_atom_t wake;
+    xcb_atom_t clipboardManager;
+    xcb_atom_t saveTargets;
     std::vector<Transfer> transfers;
 
     // Shared by both threads.
