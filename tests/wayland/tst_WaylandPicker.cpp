@@ -13,6 +13,8 @@
 #include <QDBusObjectPath>
 #include <QGuiApplication>
 
+#include <xkbcommon/xkbcommon-keysyms.h>
+
 using Target = WaylandPickerSession::Target;
 Q_DECLARE_METATYPE(WaylandPickerSession::Target)
 
@@ -25,6 +27,28 @@ QByteArray paste(WaylandPickerSession& session, const QStringList& arguments) {
     wlPaste.start();
     return ExternalCommand::waitForFinished(wlPaste, 5000) ? wlPaste.readAllStandardOutput()
                                                            : QByteArray();
+}
+
+// Replaces the clipboard with `text`, as another application of the session.
+bool copy(WaylandPickerSession& session, const QByteArray& text) {
+    QProcess wlCopy;
+    session.sway().prepare(wlCopy, QStringLiteral("wl-copy"), {}, session.sway().folder());
+    wlCopy.start();
+    wlCopy.write(text);
+    wlCopy.closeWriteChannel();
+    return ExternalCommand::waitForFinished(wlCopy, 5000) && wlCopy.exitCode() == 0;
+}
+
+// Every type on the clipboard with the bytes wl-paste receives for it.
+QList<std::pair<QString, QByteArray>> clipboardData(WaylandPickerSession& session) {
+    QList<std::pair<QString, QByteArray>> data;
+    for (const QByteArray& type : paste(session, {QStringLiteral("--list-types")}).split('\n')) {
+        if (!type.isEmpty())
+            data.append({QString::fromUtf8(type),
+                         paste(session, {QStringLiteral("--no-newline"), QStringLiteral("--type"),
+                                         QString::fromUtf8(type)})});
+    }
+    return data;
 }
 
 void addTargets(const char* name, const QString& query, const QString& tone,
@@ -52,6 +76,7 @@ private slots:
     void twoHundredChoicesInARowLoseNothing();
     void selfCheckReportsTheWaylandRoutes();
     void portalShortcutTogglesThePanel();
+    void portalPasteKeepsTheEarlierClipboard();
 };
 
 void TestWaylandPicker::initTestCase() {
@@ -271,6 +296,48 @@ void TestWaylandPicker::selfCheckReportsTheWaylandRoutes() {
                  qPrintable(lines.join(u'\n')));
     }
     QVERIFY(!lines.join(u'\n').contains(QStringLiteral("X11 session")));
+}
+
+// The emoji goes on the clipboard while the panel has the focus (sway takes the write), Ctrl+V
+// follows through the portal once the panel is gone, and what another application had copied
+// comes back whole.
+void TestWaylandPicker::portalPasteKeepsTheEarlierClipboard() {
+    WaylandPickerSession session;
+    QTemporaryDir busFolder;
+    QFile::setPermissions(busFolder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ExeOwner | QFileDevice::ExeOther);
+    PrivateSessionBus bus(busFolder.path());
+    QVERIFY(!bus.address().isEmpty());
+    StandInPortal portal(bus.address());
+    QVERIFY(portal.isReady());
+    session.useSessionBus(bus.address());
+    QVERIFY(session.launch({}, {QStringLiteral("--paste-through-portal")}));
+    QVERIFY(session.app().waitForLine(
+        QStringLiteral("[Marblequill] Typing through the RemoteDesktop portal")));
+    QVERIFY(session.openTarget(Target::terminal));
+    QVERIFY(copy(session, QStringLiteral("copied earlier 🌍").toUtf8()));
+    const QList<std::pair<QString, QByteArray>> before = clipboardData(session);
+    QVERIFY(before.size() > 1);
+
+    // The compositor's binding would start a picker outside this bus: the portal's shortcut.
+    QVERIFY(portal.activate(QStringLiteral("show-emoji-picker")));
+    QVERIFY(session.waitForPanel(true));
+    QVERIFY(session.search(QStringLiteral("cheerful")));
+    QVERIFY(session.keyboard().press(QStringLiteral("Return")));
+    QVERIFY(session.waitForPanel(false));
+    const auto pressedV = [&] {
+        return std::any_of(portal.calls().begin(), portal.calls().end(),
+                           [](const QDBusMessage& call) {
+                               return call.member() == QLatin1String("NotifyKeyboardKeysym") &&
+                                      call.arguments().at(2).toInt() == XKB_KEY_v;
+                           });
+    };
+    QTRY_VERIFY(pressedV());
+    QCOMPARE(paste(session, {QStringLiteral("--no-newline")}), QStringLiteral("😀").toUtf8());
+    QTRY_COMPARE_WITH_TIMEOUT(clipboardData(session), before, 5000);
+    QVERIFY(!session.app()
+                 .waitForLineStartingWith(QStringLiteral("TypeManager: Clipboard restored to: "))
+                 .isEmpty());
 }
 
 MQ_TEST_MAIN_WITH(QGuiApplication, TestWaylandPicker)

@@ -52,7 +52,8 @@ void PlatformSession::prepare(int argc, char** argv) {
 // are then there but grant nothing, and say why. So does it without any display.
 void PlatformSession::install() {
     if (qtOpensWayland()) {
-        InputPlatform::install(WaylandInputPlatform::create());
+        InputPlatform::install(WaylandInputPlatform::create(
+            {}, QCoreApplication::arguments().contains(QLatin1String(portalPasteOption))));
         DesktopPlatform::install(WaylandDesktopPlatform::create());
         return;
     }

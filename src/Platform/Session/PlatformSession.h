@@ -16,6 +16,8 @@ public:
     // Forces the backend whatever the session says.
     static constexpr const char* x11Option = "--x11";
     static constexpr const char* waylandOption = "--wayland";
+    // On Wayland, pastes through the RemoteDesktop portal even where a virtual keyboard types.
+    static constexpr const char* portalPasteOption = "--paste-through-portal";
 
     // Before the application object exists: makes Qt open the windowing system that the
     // command line forces, or else the one the session runs (WAYLAND_DISPLAY or

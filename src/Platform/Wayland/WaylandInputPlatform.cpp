@@ -26,9 +26,10 @@ QString noKeyboard(bool connected) {
 
 // Without a virtual keyboard, the desktop's RemoteDesktop portal pastes: its permission is asked
 // for at start-up, so that the answer is there by the first choice.
-std::unique_ptr<InputPlatform> WaylandInputPlatform::create(const QByteArray& displayName) {
+std::unique_ptr<InputPlatform> WaylandInputPlatform::create(const QByteArray& displayName,
+                                                            bool pasteThroughPortal) {
     std::shared_ptr<WaylandConnection> connection = WaylandConnection::open(displayName);
-    auto typing = std::make_shared<WaylandTextTyping>(connection);
+    auto typing = std::make_shared<WaylandTextTyping>(pasteThroughPortal ? nullptr : connection);
     const bool canType = typing->isAvailable();
     std::shared_ptr<RemoteDesktopPortal> portal;
     if (!canType) {

@@ -8,8 +8,10 @@
 
 // Builds the input services for the compositor named by `displayName` ($WAYLAND_DISPLAY when
 // empty): shortcuts bound by the desktop, the panel's keys through its own focus, and text
-// typed through a virtual keyboard where the compositor offers one.
+// typed through a virtual keyboard where the compositor offers one, unless `pasteThroughPortal`
+// asks for the RemoteDesktop portal's paste even there.
 class WaylandInputPlatform {
 public:
-    static std::unique_ptr<InputPlatform> create(const QByteArray& displayName = {});
+    static std::unique_ptr<InputPlatform> create(const QByteArray& displayName = {},
+                                                 bool pasteThroughPortal = false);
 };

@@ -34,7 +34,7 @@ WaylandPickerSession::~WaylandPickerSession() {
     picker.stop();
 }
 
-bool WaylandPickerSession::launch(const QString& preferredTone) {
+bool WaylandPickerSession::launch(const QString& preferredTone, const QStringList& arguments) {
     if (!compositor->isRunning() || !dataService.start())
         return false;
     picker.setBaseUrl(dataService.baseUrl());
@@ -48,7 +48,7 @@ bool WaylandPickerSession::launch(const QString& preferredTone) {
     if (!busAddress.isEmpty())
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
     picker.setLauncher(SwaySession::launcher(), environment);
-    if (!picker.start() || !picker.waitForLine(kManifestLoaded) ||
+    if (!picker.start(arguments) || !picker.waitForLine(kManifestLoaded) ||
         picker.waitForLineStartingWith(kIndexBuilt).isEmpty())
         return false;
     userKeyboard = std::make_unique<WaylandTestKeyboard>(compositor->socket());

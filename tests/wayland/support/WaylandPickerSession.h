@@ -25,8 +25,9 @@ public:
     WaylandTestKeyboard& keyboard() { return *userKeyboard; }
 
     // Starts the service and the picker, and waits until the picker has indexed its catalogue.
-    // `preferredTone`, when given, is stored as the user's skin tone before the start.
-    bool launch(const QString& preferredTone = {});
+    // `preferredTone`, when given, is stored as the user's skin tone before the start;
+    // `arguments` go to the picker.
+    bool launch(const QString& preferredTone = {}, const QStringList& arguments = {});
     // The session bus the picker joins at launch; without, it has none.
     void useSessionBus(const QString& address) { busAddress = address; }
     // A foot terminal recording every byte typed into it, or a GTK entry (zenity), focused.
