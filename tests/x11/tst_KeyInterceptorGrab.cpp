@@ -5,6 +5,7 @@
 #include "common/LogCapture.h"
 #include "common/TestEnvironment.h"
 #include "support/KeyPressProbe.h"
+#include "support/KeyStrokes.h"
 #include "support/KeyboardLayout.h"
 #include "support/Xdotool.h"
 #include "support/XevWindow.h"
@@ -25,7 +26,7 @@ std::vector<int> keysReceivedWhileBlocked(const KeyPressProbe& probe,
                                           const std::vector<std::vector<int>>& chords) {
     std::thread typist([&] {
         for (const std::vector<int>& chord : chords) {
-            KeyboardLayout::chord(chord);
+            KeyStrokes::chord(chord);
             std::this_thread::sleep_for(10ms);
         }
     });
@@ -175,7 +176,7 @@ void KeyInterceptorGrabTest::lettersFollowTheActiveLayout() {
     QVERIFY(layout.set(layouts));
     QVERIFY(layout.activate(group));
     // The keys of h e a r t on a US keyboard, by key code.
-    QVERIFY(KeyboardLayout::strike({43, 26, 38, 27, 28}));
+    QVERIFY(KeyStrokes::strike({43, 26, 38, 27, 28}));
     QVERIFY(flushKeys());
     QStringList expected;
     for (QChar letter : text)
@@ -222,7 +223,7 @@ void KeyInterceptorGrabTest::deadKeysComposeWithTheNextKey() {
 
     KeyboardLayout layout;
     QVERIFY(layout.set(layouts));
-    QVERIFY(KeyboardLayout::strike(keycodes));
+    QVERIFY(KeyStrokes::strike(keycodes));
     QVERIFY(flushKeys());
     QTRY_COMPARE(reports, expected);
 }

@@ -8,7 +8,6 @@
 #define explicit explicit_
 #include <xcb/xkb.h>
 #undef explicit
-#include <xcb/xtest.h>
 
 #include <cstdlib>
 #include <memory>
@@ -24,17 +23,6 @@ struct Connection {
     ~Connection() { xcb_disconnect(handle); }
     xcb_connection_t* handle;
 };
-
-bool fake(const std::vector<std::pair<uint8_t, int>>& events) {
-    Connection connection;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection.handle)).data->root;
-    for (const auto& [type, keycode] : events)
-        xcb_test_fake_input(connection.handle, type, uint8_t(keycode), XCB_CURRENT_TIME, root, 0, 0,
-                            XCB_NONE);
-    std::free(xcb_get_input_focus_reply(connection.handle, xcb_get_input_focus(connection.handle),
-                                        nullptr));
-    return !xcb_connection_has_error(connection.handle);
-}
 
 } // namespace
 
@@ -80,20 +68,4 @@ int KeyboardLayout::activeGroup() {
                                 nullptr),
         &std::free);
     return state ? state->lockedGroup : -1;
-}
-
-bool KeyboardLayout::strike(const std::vector<int>& keycodes) {
-    std::vector<std::pair<uint8_t, int>> events;
-    for (int keycode : keycodes)
-        events.insert(events.end(), {{XCB_KEY_PRESS, keycode}, {XCB_KEY_RELEASE, keycode}});
-    return fake(events);
-}
-
-bool KeyboardLayout::chord(const std::vector<int>& keycodes) {
-    std::vector<std::pair<uint8_t, int>> events;
-    for (int keycode : keycodes)
-        events.push_back({XCB_KEY_PRESS, keycode});
-    for (auto keycode = keycodes.rbegin(); keycode != keycodes.rend(); ++keycode)
-        events.push_back({XCB_KEY_RELEASE, *keycode});
-    return fake(events);
 }

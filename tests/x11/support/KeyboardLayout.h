@@ -2,8 +2,6 @@
 
 #include <QString>
 
-#include <vector>
-
 // The X server's keyboard layouts, set as a user sets them (setxkbmap), and the active one.
 // Destroying it sets the US layout again.
 class KeyboardLayout {
@@ -18,11 +16,6 @@ public:
     // Locks the layout group `group` (0 for the first layout) and waits until it is active.
     bool activate(int group);
     static int activeGroup();
-    // Presses and releases each key code in turn, in the active group, as a keyboard does
-    // (xdotool switches the group for the keys it sends).
-    static bool strike(const std::vector<int>& keycodes);
-    // Holds each key code down in turn, then lets go of them in reverse: a shortcut.
-    static bool chord(const std::vector<int>& keycodes);
 
 private:
     static void settle();
