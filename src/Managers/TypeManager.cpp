@@ -74,17 +74,31 @@ void TypeManager::typeCharacter(const QString& character, const std::optional<Em
                                 std::function<void(bool)> completion) {
     if (emoji)
         post(willTypeEmojiNotification, *emoji);
+    const std::optional<StagedPaste> staged = stageWhileFocused(character);
     if (hidingWindow)
         hidingWindow->dismiss();
     QPointer<TypeManager> self(this);
-    Dispatch::after(typingDelay, [self, character, emoji, completion = std::move(completion)] {
-        const bool success = self && self->performTyping(character, emoji);
-        if (completion)
-            completion(success);
-    });
+    Dispatch::after(typingDelay,
+                    [self, character, emoji, staged, completion = std::move(completion)] {
+                        const bool success = self && self->performTyping(character, emoji, staged);
+                        if (completion)
+                            completion(success);
+                    });
 }
 
-bool TypeManager::performTyping(const QString& character, const std::optional<Emoji>& emoji) {
+// Where only the focused window may write the clipboard, the emoji goes on it while the picker
+// still has the focus; the paste follows once the picker has hidden.
+std::optional<TypeManager::StagedPaste> TypeManager::stageWhileFocused(const QString& character) {
+    if (!pasteboard().acceptsWritesOnlyWithFocus() || textTyping().isAvailable())
+        return std::nullopt;
+    const PasteMethod method = pasteMethodFor(target ? target : previousFrontmost);
+    if (method == PasteMethod::KeyStrokes)
+        return std::nullopt;
+    return StagedPaste{method, swapClipboard(character)};
+}
+
+bool TypeManager::performTyping(const QString& character, const std::optional<Emoji>& emoji,
+                                const std::optional<StagedPaste>& staged) {
     Log::line(QStringLiteral("TypeManager: performTyping called for '%1'").arg(character));
     const std::optional<RunningApplication>& app = target ? target : previousFrontmost;
     if (app)
@@ -93,8 +107,9 @@ bool TypeManager::performTyping(const QString& character, const std::optional<Em
         Log::line(QStringLiteral("TypeManager: WARNING - No target or previous frontmost app "
                                  "stored!"));
     // Typed text leaves the clipboard alone and reaches terminals too.
-    const bool success =
-        textTyping().isAvailable() ? typeDirectly(character) : typeByPasteMethod(character, app);
+    const bool success = textTyping().isAvailable() ? typeDirectly(character)
+                         : staged ? pasteSwapped(staged->swap, character, staged->method)
+                                  : typeByPasteMethod(character, app);
     report(success, character, emoji);
     return success;
 }
@@ -163,6 +178,10 @@ bool TypeManager::typeByPasteMethod(const QString& character,
 }
 
 bool TypeManager::typeUsingClipboard(const QString& character, PasteMethod method) {
+    return pasteSwapped(swapClipboard(character), character, method);
+}
+
+TypeManager::ClipboardSwap TypeManager::swapClipboard(const QString& character) {
     Log::line(QStringLiteral("TypeManager: typeUsingClipboard called with '%1'").arg(character));
     const Result<PasteboardContents, PasteboardReadError> read =
         pasteboard().contents(savedClipboardLimit);
@@ -172,7 +191,7 @@ bool TypeManager::typeUsingClipboard(const QString& character, PasteMethod metho
                                  "saved)")
                       .arg(read.error().description())
                       .arg(savedClipboardLimit / (1024 * 1024)));
-        return typeAsKeyStrokes(character);
+        return {ClipboardSwap::Outcome::TooLargeToSave, {}};
     }
     const PasteboardContents& saved = read.value();
     Log::line(QStringLiteral("TypeManager: Saved clipboard contents: %1")
@@ -182,12 +201,22 @@ bool TypeManager::typeUsingClipboard(const QString& character, PasteMethod metho
         Log::line(QStringLiteral("TypeManager: Failed to set clipboard contents!"));
         if (!saved.isEmpty())
             pasteboard().setContents(saved);
-        return false;
+        return {ClipboardSwap::Outcome::WriteFailed, {}};
     }
     Log::line(QStringLiteral("TypeManager: Set clipboard to emoji successfully"));
     if (const std::optional<QString> current = pasteboard().string())
         Log::line(
             QStringLiteral("TypeManager: Verified clipboard now contains: '%1'").arg(*current));
+    return {ClipboardSwap::Outcome::Written, saved};
+}
+
+bool TypeManager::pasteSwapped(const ClipboardSwap& swap, const QString& character,
+                               PasteMethod method) {
+    if (swap.outcome == ClipboardSwap::Outcome::TooLargeToSave)
+        return typeAsKeyStrokes(character);
+    if (swap.outcome == ClipboardSwap::Outcome::WriteFailed)
+        return false;
+    const PasteboardContents saved = swap.saved;
     ClipboardRestoration restoration(
         this, [](std::function<void()> read) { pasteboard().notifyOnNextRead(std::move(read)); },
         [this, saved] { restoreClipboard(saved); });

@@ -64,13 +64,29 @@ public:
 private:
     TypeManager() = default;
 
-    bool performTyping(const QString& character, const std::optional<Emoji>& emoji);
+    // The emoji on the clipboard and what it replaced, or why it is not there.
+    struct ClipboardSwap {
+        enum class Outcome { Written, TooLargeToSave, WriteFailed };
+        Outcome outcome;
+        PasteboardContents saved;
+    };
+    // A paste whose clipboard was written before the picker hid.
+    struct StagedPaste {
+        PasteMethod method;
+        ClipboardSwap swap;
+    };
+
+    std::optional<StagedPaste> stageWhileFocused(const QString& character);
+    bool performTyping(const QString& character, const std::optional<Emoji>& emoji,
+                       const std::optional<StagedPaste>& staged);
     void activate(const RunningApplication& app, const QString& label);
     void report(bool success, const QString& character, const std::optional<Emoji>& emoji);
     bool typeDirectly(const QString& character);
     bool typeByPasteMethod(const QString& character, const std::optional<RunningApplication>& app);
     PasteMethod pasteMethodFor(const std::optional<RunningApplication>& app);
     bool typeUsingClipboard(const QString& character, PasteMethod method);
+    ClipboardSwap swapClipboard(const QString& character);
+    bool pasteSwapped(const ClipboardSwap& swap, const QString& character, PasteMethod method);
     void restoreClipboard(const PasteboardContents& saved);
     bool simulatePaste(PasteMethod method);
     // Without touching the clipboard, for terminals without a paste key and clipboards too

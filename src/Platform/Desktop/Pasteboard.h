@@ -22,6 +22,9 @@ public:
 
     // The plain text on the pasteboard, absent when it holds none (for example only an image).
     virtual std::optional<QString> string() const = 0;
+    // True where only an application whose window has the keyboard focus may replace the
+    // contents (Wayland): write before that window hides.
+    virtual bool acceptsWritesOnlyWithFocus() const { return false; }
     // Discards whatever is on the pasteboard.
     virtual void clearContents() = 0;
     // Replaces the contents with the plain text alone; true when we own the pasteboard after.

@@ -1,6 +1,7 @@
 #include "WaylandConnection.h"
 
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
+#include "wlr-data-control-unstable-v1-client-protocol.h"
 
 #include <QSocketNotifier>
 
@@ -34,6 +35,8 @@ WaylandConnection::~WaylandConnection() {
     notifier.reset();
     if (keyboardManager)
         zwp_virtual_keyboard_manager_v1_destroy(keyboardManager);
+    if (clipboardManager)
+        zwlr_data_control_manager_v1_destroy(clipboardManager);
     if (firstSeat)
         wl_seat_destroy(firstSeat);
     if (registry)
@@ -65,6 +68,10 @@ void WaylandConnection::announceGlobal(void* data, wl_registry* registry, quint3
              std::strcmp(interface, zwp_virtual_keyboard_manager_v1_interface.name) == 0)
         self->keyboardManager = static_cast<zwp_virtual_keyboard_manager_v1*>(
             wl_registry_bind(registry, name, &zwp_virtual_keyboard_manager_v1_interface, 1));
+    else if (!self->clipboardManager &&
+             std::strcmp(interface, zwlr_data_control_manager_v1_interface.name) == 0)
+        self->clipboardManager = static_cast<zwlr_data_control_manager_v1*>(
+            wl_registry_bind(registry, name, &zwlr_data_control_manager_v1_interface, 1));
 }
 
 // Seats and managers stay for the compositor's lifetime on the desktops we know.

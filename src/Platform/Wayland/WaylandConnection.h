@@ -9,6 +9,7 @@ struct wl_display;
 struct wl_registry;
 struct wl_seat;
 struct zwp_virtual_keyboard_manager_v1;
+struct zwlr_data_control_manager_v1;
 
 // Our own connection to the compositor, beside Qt's, for the protocols Qt does not speak. Its
 // events are read on the main thread as they arrive.
@@ -26,6 +27,8 @@ public:
     wl_seat* seat() const { return firstSeat; }
     // Null when the compositor offers no virtual keyboards.
     zwp_virtual_keyboard_manager_v1* virtualKeyboardManager() const { return keyboardManager; }
+    // Null when the compositor lets no client see and set the clipboard without the focus.
+    zwlr_data_control_manager_v1* dataControlManager() const { return clipboardManager; }
 
     // Sends what is queued and waits until the compositor has handled it; false when the
     // connection is lost.
@@ -44,5 +47,6 @@ private:
     wl_registry* registry = nullptr;
     wl_seat* firstSeat = nullptr;
     zwp_virtual_keyboard_manager_v1* keyboardManager = nullptr;
+    zwlr_data_control_manager_v1* clipboardManager = nullptr;
     std::unique_ptr<QSocketNotifier> notifier;
 };
