@@ -133,6 +133,26 @@ class TestPasteboardContents : public QObject {
 private slots:
     void initTestCase() { DesktopPlatform::install(X11DesktopPlatform::create()); }
 
+    // A copy from the picker's own search field (its context menu): the toolkit holds the
+    // clipboard on the main thread, which keeps answering while the copy is taken. First of
+    // all: the toolkit stamps its ownership with the time of the last event it saw, which no
+    // event has moved on here, and the server refuses a stamp older than the last change.
+    void whatOurOwnToolkitHoldsIsTakenToo() {
+        QGuiApplication::clipboard()->setText(QStringLiteral("copied from the field"));
+        QElapsedTimer clock;
+        clock.start();
+
+        const auto saved = Pasteboard::general().contents(kLimit);
+
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(saved.isSuccess());
+        const PasteboardRepresentation* text = saved.value().representation("UTF8_STRING");
+        QVERIFY(text);
+        QCOMPARE(text->data, QByteArray("copied from the field"));
+        QCOMPARE(Pasteboard::general().string(),
+                 std::optional(QStringLiteral("copied from the field")));
+    }
+
     void everyTypeComesBackByteForByte_data() {
         QTest::addColumn<Copy>("copy");
         QTest::newRow("image") << Copy{"image/png", PngFixture::noise(200, 150), {}};

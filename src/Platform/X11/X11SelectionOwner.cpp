@@ -87,8 +87,18 @@ void X11SelectionOwner::clear() {
 }
 
 std::optional<PasteboardContents> X11SelectionOwner::held() const {
+    {
+        std::lock_guard lock(mutex);
+        if (!offered)
+            return std::nullopt;
+    }
+    // The serving thread may not have seen yet that another client took the selection.
+    xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
+        connection, xcb_get_selection_owner(connection, clipboard), nullptr);
+    const bool owning = owner && owner->owner == window;
+    std::free(owner);
     std::lock_guard lock(mutex);
-    return offered;
+    return owning ? offered : std::nullopt;
 }
 
 void X11SelectionOwner::notifyOnNextRead(std::function<void()> callback) {

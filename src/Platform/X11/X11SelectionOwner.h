@@ -35,7 +35,7 @@ public:
     bool own(const PasteboardContents& contents);
     // Leaves the selection without owner, whoever held it.
     void clear();
-    // What we offer while we own the selection.
+    // What we offer while we own the selection; asks the server whether we still do.
     std::optional<PasteboardContents> held() const;
     // See Pasteboard::notifyOnNextRead; the callback runs on the main thread.
     void notifyOnNextRead(std::function<void()> callback);
@@ -91,7 +91,8 @@ private:
     // With the lock held.
     void dropContents();
 
-    // Only the serving thread uses the connection after start-up.
+    // After start-up only the serving thread reads its events; the main thread sends on it
+    // and waits for replies of its own (xcb keeps the two apart).
     xcb_connection_t* connection;
     xcb_window_t window;
     X11Atoms atoms;
