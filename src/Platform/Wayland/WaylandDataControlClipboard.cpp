@@ -82,7 +82,7 @@ WaylandDataControlClipboard::~WaylandDataControlClipboard() {
         zwlr_data_control_source_v1_destroy(served->source);
     if (device)
         zwlr_data_control_device_v1_destroy(device);
-    connection->roundtrip();
+    wl_display_flush(connection->display());
 }
 
 Read WaylandDataControlClipboard::contents(qsizetype byteLimit) {
