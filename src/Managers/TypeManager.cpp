@@ -187,10 +187,12 @@ TypeManager::ClipboardSwap TypeManager::swapClipboard(const QString& character) 
         pasteboard().contents(savedClipboardLimit);
     if (!read.isSuccess()) {
         // The clipboard could not come back: it is not used.
-        Log::line(QStringLiteral("TypeManager: Clipboard left alone: %1 (at most %2 MiB is "
-                                 "saved)")
-                      .arg(read.error().description())
-                      .arg(savedClipboardLimit / (1024 * 1024)));
+        const bool tooLarge = read.error().kind() == PasteboardReadError::Kind::TooLarge;
+        Log::line(QStringLiteral("TypeManager: Clipboard left alone: %1%2")
+                      .arg(read.error().description(),
+                           tooLarge ? QStringLiteral(" (at most %1 MiB is saved)")
+                                          .arg(savedClipboardLimit / (1024 * 1024))
+                                    : QString()));
         return {ClipboardSwap::Outcome::TooLargeToSave, {}};
     }
     const PasteboardContents& saved = read.value();

@@ -24,6 +24,8 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include <signal.h>
+
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -71,7 +73,8 @@ private slots:
     void withoutTrustTypingFailsAndTheEarlierTextReturns();
     void restorationWaitsForTheTargetsRead_data();
     void restorationWaitsForTheTargetsRead();
-    void clipboardTooLargeToSaveIsLeftAlone();
+    void clipboardThatCannotBeSavedIsLeftAlone_data();
+    void clipboardThatCannotBeSavedIsLeftAlone();
 
 private:
     // Test keys, with or without trust; the keys posted are recorded.
@@ -377,22 +380,42 @@ void TestTypeManager::restorationWaitsForTheTargetsRead() {
     QCOMPARE(ForeignClipboardOwner::readText(), std::optional(QByteArray("earlier")));
 }
 
-void TestTypeManager::clipboardTooLargeToSaveIsLeftAlone() {
+void TestTypeManager::clipboardThatCannotBeSavedIsLeftAlone_data() {
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("ownerFrozen");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("too large") << QByteArray(TypeManager::savedClipboardLimit + 1, 'x') << false
+                               << "The clipboard holds more than can be saved (at most 32 MiB "
+                                  "is saved)";
+    QTest::newRow("owner not answering") << QByteArray("\x89PNG", 4) << true
+                                         << "The clipboard's owner did not hand out its contents";
+}
+
+void TestTypeManager::clipboardThatCannotBeSavedIsLeftAlone() {
+    QFETCH(QByteArray, data);
+    QFETCH(bool, ownerFrozen);
+    QFETCH(QString, reason);
     TestSyntheticEvents& keys = useTestKeys(true);
     ForeignClipboardOwner earlier;
-    const QByteArray huge(TypeManager::savedClipboardLimit + 1, 'x');
-    QVERIFY(earlier.take(QStringLiteral("image/png"), huge));
+    QVERIFY(earlier.take(QStringLiteral("image/png"), data));
+    if (ownerFrozen)
+        QVERIFY(kill(pid_t(earlier.processId()), SIGSTOP) == 0);
 
     const Attempt attempt = type(grinningFace(), nullptr);
 
+    if (ownerFrozen)
+        kill(pid_t(earlier.processId()), SIGCONT);
     // Typed all the same, key by key.
     QCOMPARE(attempt.success, std::optional(true));
     QVERIFY(keys.postedKeys().empty());
     QCOMPARE(keys.typedTexts(), QStringList{kGrinning});
-    QVERIFY(lines.contains("TypeManager: Clipboard left alone: The clipboard holds more than can "
-                           "be saved (at most 32 MiB is saved)"));
-    QVERIFY(earlier.ownsClipboard());
-    QCOMPARE(ForeignClipboardOwner::targets(), (QList<QByteArray>{"TARGETS", "image/png"}));
+    QVERIFY(lines.contains("TypeManager: Clipboard left alone: " + reason));
+    QVERIFY(!lines.contains("TypeManager: Set clipboard to emoji successfully"));
+    // xclip, once resumed, ends on the answers to a reader that gave up: no check after that.
+    if (!ownerFrozen) {
+        QVERIFY(earlier.ownsClipboard());
+        QCOMPARE(ForeignClipboardOwner::targets(), (QList<QByteArray>{"TARGETS", "image/png"}));
+    }
 }
 
 MQ_TEST_MAIN(TestTypeManager)
