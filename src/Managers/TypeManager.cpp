@@ -193,7 +193,7 @@ TypeManager::ClipboardSwap TypeManager::swapClipboard(const QString& character) 
                            tooLarge ? QStringLiteral(" (at most %1 MiB is saved)")
                                           .arg(savedClipboardLimit / (1024 * 1024))
                                     : QString()));
-        return {ClipboardSwap::Outcome::TooLargeToSave, {}};
+        return {ClipboardSwap::Outcome::CouldNotSave, {}};
     }
     const PasteboardContents& saved = read.value();
     Log::line(QStringLiteral("TypeManager: Saved clipboard contents: %1")
@@ -214,7 +214,7 @@ TypeManager::ClipboardSwap TypeManager::swapClipboard(const QString& character) 
 
 bool TypeManager::pasteSwapped(const ClipboardSwap& swap, const QString& character,
                                PasteMethod method) {
-    if (swap.outcome == ClipboardSwap::Outcome::TooLargeToSave)
+    if (swap.outcome == ClipboardSwap::Outcome::CouldNotSave)
         return typeAsKeyStrokes(character);
     if (swap.outcome == ClipboardSwap::Outcome::WriteFailed)
         return false;

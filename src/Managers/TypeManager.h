@@ -66,7 +66,7 @@ private:
 
     // The emoji on the clipboard and what it replaced, or why it is not there.
     struct ClipboardSwap {
-        enum class Outcome { Written, TooLargeToSave, WriteFailed };
+        enum class Outcome { Written, CouldNotSave, WriteFailed };
         Outcome outcome;
         PasteboardContents saved;
     };
