@@ -4,6 +4,7 @@
 #include "Xdotool.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QProcessEnvironment>
 
 namespace {
@@ -33,9 +34,15 @@ ExternalWindow::ExternalWindow(const QString& kind, const QString& programName,
     program.start(programName, resolved);
     if (!program.waitForStarted(5000))
         return;
-    id = Xdotool::waitForWindow(name);
-    if (!id.isEmpty() && !activate())
-        id.clear();
+    // xdotool's search ends on an X error when a window it walks past goes away meanwhile (an
+    // earlier target closing, a toolkit's short-lived windows): look again rather than give up.
+    const QDeadlineTimer deadline(20000);
+    do {
+        id = Xdotool::waitForWindow(name);
+        if (!id.isEmpty() && activate())
+            return;
+    } while (!deadline.hasExpired() && program.state() != QProcess::NotRunning);
+    id.clear();
 }
 
 ExternalWindow::~ExternalWindow() {
