@@ -290,6 +290,8 @@ void TestWaylandPicker::selfCheckReportsTheWaylandRoutes() {
     for (const QString& expected :
          {QStringLiteral("[ ok ] Wayland session: compositor on "),
           QStringLiteral("[ ok ] Virtual keyboard: the compositor offers zwp_virtual_keyboard_v1"),
+          QStringLiteral("[ ok ] Clipboard after a paste: the compositor offers "
+                         "zwlr_data_control_manager_v1"),
           QStringLiteral("[ ok ] Hot key on Wayland: ")}) {
         QVERIFY2(std::any_of(lines.begin(), lines.end(),
                              [&](const QString& line) { return line.startsWith(expected); }),

@@ -9,6 +9,7 @@ namespace {
 const QString waylandSession = QStringLiteral("Wayland session");
 const QString virtualKeyboard = QStringLiteral("Virtual keyboard");
 const QString hotkeyBinding = QStringLiteral("Hot key on Wayland");
+const QString clipboardRestore = QStringLiteral("Clipboard after a paste");
 
 QString displayShown(const QByteArray& displayName) {
     const QByteArray name = displayName.isEmpty() ? qgetenv("WAYLAND_DISPLAY") : displayName;
@@ -24,6 +25,21 @@ SelfCheckResult hotkey() {
             QStringLiteral("Wayland lets no client grab keys: the desktop's own shortcut runs "
                            "\"marblequill --toggle\""),
             {}};
+}
+
+// Matters only where the portal pastes through the clipboard.
+SelfCheckResult clipboard(const WaylandConnection& connection) {
+    if (connection.dataControlManager())
+        return {clipboardRestore,
+                true,
+                false,
+                QStringLiteral("the compositor offers zwlr_data_control_manager_v1: the clipboard "
+                               "is put back after a paste"),
+                {}};
+    return {clipboardRestore, false, false,
+            QStringLiteral("the compositor offers no zwlr_data_control_manager_v1: a paste "
+                           "leaves the emoji on the clipboard"),
+            QStringLiteral("copy again what the clipboard held")};
 }
 
 } // namespace
@@ -64,5 +80,6 @@ std::vector<SelfCheckResult> WaylandSessionCheck::run(const QByteArray& displayN
              QStringLiteral("compositor on %1").arg(displayShown(displayName)),
              {}},
             typing,
+            clipboard(*connection),
             hotkey()};
 }
