@@ -4,6 +4,7 @@
 // emoji either as text at every paint or from an image rendered once per emoji: the colour
 // emoji font's glyphs are large bitmaps, scaled down at every text draw.
 
+#include "Percentile.h"
 #include "Platform/UI/CollectionView.h"
 #include "Platform/UI/CollectionViewDataSource.h"
 #include "Platform/UI/CollectionViewFlowLayout.h"
@@ -129,12 +130,6 @@ public:
 
 double elapsedMs(const QElapsedTimer& timer) {
     return timer.nsecsElapsed() / 1e6;
-}
-
-double percentile(std::vector<double> values, double fraction) {
-    std::sort(values.begin(), values.end());
-    const auto index = static_cast<size_t>(fraction * static_cast<double>(values.size() - 1));
-    return values[index];
 }
 
 void reportFirstShowAndScroll(Painting painting, const char* name) {

@@ -10,6 +10,7 @@
 // fixture. Its images are used as the image cache, so no network is involved.
 
 #include "BenchCatalogue.h"
+#include "Percentile.h"
 #include "TestEnvironment.h"
 
 #include "Views/EmojiCell.h"
@@ -87,11 +88,6 @@ struct ShownGrid {
 
 double elapsedMs(const QElapsedTimer& timer) {
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
-}
-
-double percentile(std::vector<double> values, double fraction) {
-    std::sort(values.begin(), values.end());
-    return values[static_cast<size_t>(fraction * static_cast<double>(values.size() - 1))];
 }
 
 double firstPaintMs() {

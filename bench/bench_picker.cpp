@@ -7,6 +7,7 @@
 //                                   <class>) is mapped, and until it shows more than a blank
 //                                   surface; the program is left running
 // Results are "name value" lines; times in milliseconds.
+#include "Percentile.h"
 #include "XSession.h"
 
 #include <QColor>
@@ -41,19 +42,6 @@ double millisecondsSince(Clock::time_point start) {
 
 void pause(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-double percentile(std::vector<double> samples, double fraction) {
-    std::sort(samples.begin(), samples.end());
-    const size_t index = std::min(samples.size() - 1, size_t(fraction * double(samples.size())));
-    return samples.at(index);
-}
-
-void report(const char* name, const std::vector<double>& samples) {
-    if (samples.empty())
-        return;
-    std::printf("%s_first %.1f\n%s_median %.1f\n%s_p90 %.1f\n", name, samples.front(), name,
-                percentile(samples, 0.5), name, percentile(samples, 0.9));
 }
 
 int colourfulPixels(const QImage& image) {
@@ -121,9 +109,9 @@ int timeHotkey(int repeats) {
             return 1;
         pause(100);
     }
-    report("hotkey_to_mapped_ms", mapped);
-    report("hotkey_to_painted_ms", painted);
-    report("paint_poll_ms", pollCosts);
+    reportLatencies("hotkey_to_mapped_ms", mapped);
+    reportLatencies("hotkey_to_painted_ms", painted);
+    reportLatencies("paint_poll_ms", pollCosts);
     return 0;
 }
 

@@ -6,6 +6,7 @@
 
 #include "BenchCatalogue.h"
 #include "Models/Manifest.h"
+#include "Percentile.h"
 #include "Search/SearchIndex.h"
 #include "Search/SearchManager.h"
 
@@ -75,12 +76,6 @@ QList<Emoji> substringScan(const QList<Emoji>& emojis, const QString& query) {
 
 double microseconds(Clock::duration duration) {
     return std::chrono::duration<double, std::micro>(duration).count();
-}
-
-double percentile(std::vector<double> values, double fraction) {
-    std::sort(values.begin(), values.end());
-    const auto rank = static_cast<size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
-    return values[rank];
 }
 
 double timeOnce(const std::function<QList<Emoji>()>& run) {

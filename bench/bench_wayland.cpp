@@ -5,6 +5,7 @@
 //   maps with its first buffer, so this is the panel painted too.
 // return_typed: from Return on the chosen emoji until its bytes are in the terminal (foot).
 // Results are "name value" lines; times in milliseconds.
+#include "Percentile.h"
 #include "support/SwaySession.h"
 #include "support/WaylandPickerSession.h"
 
@@ -18,19 +19,6 @@
 #include <vector>
 
 namespace {
-
-double percentile(std::vector<double> samples, double fraction) {
-    std::sort(samples.begin(), samples.end());
-    const size_t index = std::min(samples.size() - 1, size_t(fraction * double(samples.size())));
-    return samples.at(index);
-}
-
-void report(const char* name, const std::vector<double>& samples) {
-    if (samples.empty())
-        return;
-    std::printf("%s_first %.1f\n%s_median %.1f\n%s_p90 %.1f\n", name, samples.front(), name,
-                percentile(samples, 0.5), name, percentile(samples, 0.9));
-}
 
 double millisecondsSince(const QElapsedTimer& timer) {
     return double(timer.nsecsElapsed()) / 1e6;
@@ -69,7 +57,7 @@ int main(int argc, char** argv) {
         typed.push_back(millisecondsSince(timer));
         QTest::qWait(200);
     }
-    report("toggle_mapped", mapped);
-    report("return_typed", typed);
+    reportLatencies("toggle_mapped", mapped);
+    reportLatencies("return_typed", typed);
     return 0;
 }
