@@ -224,18 +224,34 @@ void TestWaylandPicker::twoHundredChoicesInARowLoseNothing() {
     QCOMPARE(session.targetText(Target::terminal), emoji.repeated(kChoices));
 }
 
+namespace {
+
+// The compositor runs as another user, and the picker's bindings it starts must reach the bus.
+QString reachableFolder(const QTemporaryDir& folder) {
+    QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                             QFileDevice::ExeOwner | QFileDevice::ExeOther);
+    return folder.path();
+}
+
+// The stand-in portal on a session bus of its own.
+struct PortalOnPrivateBus {
+    QTemporaryDir folder;
+    PrivateSessionBus bus{reachableFolder(folder)};
+    StandInPortal portal{bus.address()};
+
+    bool isReady() const { return !bus.address().isEmpty() && portal.isReady(); }
+};
+
+} // namespace
+
 // Where the desktop's portal offers GlobalShortcuts (tried against a stand-in: sway has no such
 // portal), the picker binds "Show emoji picker" there and each press toggles the panel.
 void TestWaylandPicker::portalShortcutTogglesThePanel() {
     WaylandPickerSession session;
-    QTemporaryDir busFolder;
-    QFile::setPermissions(busFolder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                QFileDevice::ExeOwner | QFileDevice::ExeOther);
-    PrivateSessionBus bus(busFolder.path());
-    QVERIFY(!bus.address().isEmpty());
-    StandInPortal portal(bus.address());
-    QVERIFY(portal.isReady());
-    session.useSessionBus(bus.address());
+    PortalOnPrivateBus standIn;
+    QVERIFY(standIn.isReady());
+    StandInPortal& portal = standIn.portal;
+    session.useSessionBus(standIn.bus.address());
     QVERIFY(session.launch());
     QVERIFY(session.app().waitForLine(
         QStringLiteral("[Marblequill] Global shortcut bound through the GlobalShortcuts portal")));
@@ -305,14 +321,10 @@ void TestWaylandPicker::selfCheckReportsTheWaylandRoutes() {
 // comes back whole.
 void TestWaylandPicker::portalPasteKeepsTheEarlierClipboard() {
     WaylandPickerSession session;
-    QTemporaryDir busFolder;
-    QFile::setPermissions(busFolder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                QFileDevice::ExeOwner | QFileDevice::ExeOther);
-    PrivateSessionBus bus(busFolder.path());
-    QVERIFY(!bus.address().isEmpty());
-    StandInPortal portal(bus.address());
-    QVERIFY(portal.isReady());
-    session.useSessionBus(bus.address());
+    PortalOnPrivateBus standIn;
+    QVERIFY(standIn.isReady());
+    StandInPortal& portal = standIn.portal;
+    session.useSessionBus(standIn.bus.address());
     QVERIFY(session.launch({}, {QStringLiteral("--paste-through-portal")}));
     QVERIFY(session.app().waitForLine(
         QStringLiteral("[Marblequill] Typing through the RemoteDesktop portal")));
