@@ -80,6 +80,8 @@ SwaySession::SwaySession(const QStringList& extraConfig)
     environment.insert(QStringLiteral("WLR_LIBINPUT_NO_DEVICES"), QStringLiteral("1"));
     environment.insert(QStringLiteral("WLR_RENDERER"), QStringLiteral("pixman"));
     sway.setProcessEnvironment(environment);
+    // The programs its bindings start run where it runs.
+    sway.setWorkingDirectory(runtime.path());
     sway.setStandardOutputFile(runtime.filePath(QStringLiteral("sway.log")));
     sway.setProcessChannelMode(QProcess::MergedChannels);
     sway.start(QStringLiteral("setpriv"), asSessionUser()
@@ -134,6 +136,9 @@ QProcessEnvironment SwaySession::clientEnvironment(const QString& home) const {
 void SwaySession::prepare(QProcess& process, const QString& program, const QStringList& arguments,
                           const QString& home) const {
     process.setProcessEnvironment(clientEnvironment(home));
+    // The session's user may not enter the test's own folder (a checkout under a private one):
+    // foot, for one, ends when it cannot start its shell there.
+    process.setWorkingDirectory(runtime.path());
     process.setProgram(QStringLiteral("setpriv"));
     process.setArguments(asSessionUser() << program << arguments);
 }
