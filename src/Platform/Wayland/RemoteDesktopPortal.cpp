@@ -14,6 +14,9 @@ const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString remoteDesktopInterface = QStringLiteral("org.freedesktop.portal.RemoteDesktop");
 // The device types of SelectDevices: keyboard only.
 constexpr uint kKeyboard = 1;
+// Each portal session needs a path of its own: KDE's portal fails a second session on a path
+// the GlobalShortcuts session already took.
+const QString sessionToken = QStringLiteral("marblequill_typing");
 
 } // namespace
 
@@ -32,7 +35,7 @@ void RemoteDesktopPortal::start(std::function<void()> settled) {
     current = State::asking;
     QPointer<RemoteDesktopPortal> self(this);
     request(QStringLiteral("CreateSession"),
-            {QVariantMap{{QStringLiteral("session_handle_token"), QStringLiteral("marblequill")}}},
+            {QVariantMap{{QStringLiteral("session_handle_token"), sessionToken}}},
             [self](const QVariantMap& results) {
                 if (!self)
                     return;
