@@ -1,6 +1,7 @@
 #include "GlobalShortcutsPortal.h"
 
 #include "Platform/Foundation/Log.h"
+#include "Platform/Wayland/DesktopPortal.h"
 #include "Platform/Wayland/PortalRequest.h"
 
 #include <QDBusArgument>
@@ -11,10 +12,6 @@
 #include <algorithm>
 
 namespace {
-
-const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString shortcutsInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
 
 // The shortcut as the portal's a(sa{sv}) wants it.
 struct Shortcut {
@@ -74,7 +71,8 @@ void GlobalShortcutsPortal::bind() {
     if (asked || !bus.isConnected())
         return;
     asked = true;
-    bus.connect(portalService, portalPath, shortcutsInterface, QStringLiteral("Activated"), this,
+    bus.connect(DesktopPortal::service, DesktopPortal::path,
+                DesktopPortal::globalShortcutsInterface, QStringLiteral("Activated"), this,
                 SLOT(handleActivated(QDBusMessage)));
     // KDE Plasma 5.27 binds only the shortcuts offered with the session (and answers
     // BindShortcuts by opening its settings page); newer portals bind them in BindShortcuts.
@@ -115,7 +113,7 @@ void GlobalShortcutsPortal::markBound() {
 void GlobalShortcutsPortal::request(const QString& method, QVariantList arguments,
                                     std::function<void(const QVariantMap&)> then) {
     PortalRequest::send(
-        bus, shortcutsInterface, method, std::move(arguments),
+        bus, DesktopPortal::globalShortcutsInterface, method, std::move(arguments),
         [method, then = std::move(then)](const PortalRequest::Answer& answer) {
             if (!answer.response)
                 Log::line(QStringLiteral("[Marblequill] No GlobalShortcuts portal answered %1: %2")
