@@ -36,6 +36,9 @@ lean_packages=(
     # KDE Plasma's routes on Wayland: a headless KWin with the desktop's portal and its KDE
     # backend (a Qt 5 program, so Qt 5's Wayland platform), and kglobalaccel
     kwin-wayland xdg-desktop-portal xdg-desktop-portal-kde qtwayland5 libkf5globalaccel-bin
+    # Plasma's terminal as a typing target (foot dies on KWin's virtual output, which has no
+    # physical size)
+    konsole
 )
 
 not_installed() {

@@ -19,7 +19,7 @@ const QString PasteMethodRules::keyStrokeClassesKey = QStringLiteral("terminalsT
 
 // VTE terminals (GNOME Terminal, Xfce Terminal, Tilix, Terminator, MATE Terminal, Guake, Tilda,
 // sakura, LXTerminal, Console), Konsole, QTerminal, Terminology, Alacritty, kitty, foot,
-// WezTerm, Ghostty.
+// WezTerm, Ghostty; then the Wayland app_ids of those whose app_id is not their X11 class.
 const QStringList PasteMethodRules::builtInTerminalPasteKeyClasses{
     QStringLiteral("Gnome-terminal"),
     QStringLiteral("Xfce4-terminal"),
@@ -39,7 +39,11 @@ const QStringList PasteMethodRules::builtInTerminalPasteKeyClasses{
     QStringLiteral("foot"),
     QStringLiteral("footclient"),
     QStringLiteral("org.wezfurlong.wezterm"),
-    QStringLiteral("com.mitchellh.ghostty")};
+    QStringLiteral("com.mitchellh.ghostty"),
+    QStringLiteral("org.gnome.Terminal"),
+    QStringLiteral("com.gexperts.Tilix"),
+    QStringLiteral("org.gnome.Console"),
+    QStringLiteral("org.kde.konsole")};
 
 // xterm, rxvt-unicode, rxvt and st paste only with the mouse or keys the user binds.
 const QStringList PasteMethodRules::builtInKeyStrokeClasses{

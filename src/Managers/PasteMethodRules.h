@@ -7,11 +7,11 @@
 
 #include <optional>
 
-// Which paste method an application gets, by its window class (WM_CLASS). Terminals known to
-// paste with Ctrl+Shift+V get that, those without a paste key get key strokes, everything
-// else Ctrl+V. Users add classes to either list in the settings file; their entries win over
-// the built-in ones, a key-stroke entry over a Ctrl+Shift+V one. Classes match without regard
-// to case.
+// Which paste method an application gets, by its window class (WM_CLASS on X11, the app_id on
+// Wayland). Terminals known to paste with Ctrl+Shift+V get that, those without a paste key get
+// key strokes, everything else Ctrl+V. Users add classes to either list in the settings file; their
+// entries win over the built-in ones, a key-stroke entry over a Ctrl+Shift+V one. Classes match
+// without regard to case.
 class PasteMethodRules {
 public:
     // Settings keys holding a list of window classes each.

@@ -28,6 +28,14 @@ private slots:
                                   << PasteMethod::PasteKey;
         QTest::newRow("VTE terminal") << none << none << std::optional<QString>("Lxterminal")
                                       << PasteMethod::TerminalPasteKey;
+        QTest::newRow("Konsole's app_id")
+            << none << none << std::optional<QString>("org.kde.konsole")
+            << PasteMethod::TerminalPasteKey;
+        QTest::newRow("GNOME Terminal's app_id")
+            << none << none << std::optional<QString>("org.gnome.Terminal")
+            << PasteMethod::TerminalPasteKey;
+        QTest::newRow("foot's app_id")
+            << none << none << std::optional<QString>("foot") << PasteMethod::TerminalPasteKey;
         QTest::newRow("class in other case")
             << none << none << std::optional<QString>("ALACRITTY") << PasteMethod::TerminalPasteKey;
         QTest::newRow("xterm") << none << none << std::optional<QString>("XTerm")

@@ -8,6 +8,8 @@
 
 #include <QDBusArgument>
 #include <QDBusMessage>
+#include <QFile>
+#include <QFileInfo>
 
 #include <xkbcommon/xkbcommon-keysyms.h>
 
@@ -17,6 +19,9 @@ const QString kComponent = QStringLiteral("marblequill");
 const QString kShortcut = QStringLiteral("show-emoji-picker");
 const QString kPanelClass = QStringLiteral("marblequill");
 const QString kTargetClass = QStringLiteral("zenity");
+const QString kTerminalClass = QStringLiteral("org.kde.konsole");
+const QString kNoTargetWarning =
+    QStringLiteral("TypeManager: WARNING - No target or previous frontmost app stored!");
 // The search runs 50 ms after the last key; this leaves it ample time to show its results.
 constexpr int kSearchSettleMs = 250;
 // Keys 10 ms apart, as a quick typist's.
@@ -31,11 +36,15 @@ public:
         : dataService(QStringLiteral(MQ_FIXTURES_DIR "/catalog-wayland")) {}
 
     ~KdeDesktop() {
-        if (QTest::currentTestFailed())
+        if (QTest::currentTestFailed()) {
             qInfo().noquote() << "The picker printed:\n" + picker.lines().join('\n');
-        if (target.state() != QProcess::NotRunning) {
-            target.kill();
-            target.waitForFinished(3000);
+            qInfo().noquote() << "The terminal printed:\n" + terminal.readAll();
+        }
+        for (QProcess* program : {&target, &terminal}) {
+            if (program->state() != QProcess::NotRunning) {
+                program->kill();
+                program->waitForFinished(3000);
+            }
         }
         picker.stop();
     }
@@ -68,6 +77,36 @@ public:
         target.start(QStringLiteral("zenity"),
                      {QStringLiteral("--entry"), QStringLiteral("--text=Target")});
         return session.waitForActiveWindow(kTargetClass, 10000);
+    }
+
+    // Konsole recording every byte typed into it, active.
+    bool openTerminal() {
+        QFile::remove(terminalFile());
+        terminal.setProcessEnvironment(session.clientEnvironment(session.folder()));
+        terminal.setWorkingDirectory(session.folder());
+        terminal.setProcessChannelMode(QProcess::MergedChannels);
+        terminal.start(QStringLiteral("konsole"),
+                       {QStringLiteral("-e"), QStringLiteral("sh"), QStringLiteral("-c"),
+                        QStringLiteral("stty raw -echo; exec cat > ") + terminalFile()});
+        // The shell has set up its line discipline once the file exists.
+        return session.waitForActiveWindow(kTerminalClass, 10000) &&
+               QTest::qWaitFor([&] { return QFile::exists(terminalFile()); });
+    }
+
+    // What the terminal has received, once it is `bytes` long.
+    QByteArray terminalBytes(qsizetype bytes) {
+        QTest::qWaitFor([&] { return QFileInfo(terminalFile()).size() >= bytes; }, 5000);
+        QFile file(terminalFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // The picker started once more, as a launcher or a binding does: it hands its arguments to
+    // the running one.
+    bool startAgain(const QStringList& arguments) {
+        QProcess again;
+        again.setProcessEnvironment(session.clientEnvironment(picker.home()));
+        again.start(picker.executable(), arguments);
+        return ExternalCommand::waitForFinished(again, 10000) && again.exitCode() == 0;
     }
 
     // The entry's text once Return has ended the dialog.
@@ -139,6 +178,8 @@ private:
                keyboard->state() == RemoteDesktopPortal::State::granted;
     }
 
+    QString terminalFile() const { return session.folder() + QStringLiteral("/terminal-bytes"); }
+
     QByteArray wlPaste(const QStringList& arguments) {
         QProcess process;
         process.setProcessEnvironment(session.clientEnvironment(session.folder()));
@@ -151,6 +192,7 @@ private:
     DataService dataService;
     AppProcess picker;
     QProcess target;
+    QProcess terminal;
     std::unique_ptr<RemoteDesktopPortal> keyboard;
 };
 
@@ -166,6 +208,8 @@ private slots:
     void initTestCase();
     void portalShortcutTogglesThePanel();
     void returnPastesThroughThePortalAndKeepsTheClipboard();
+    void terminalGetsTheEmojiWithCtrlShiftV();
+    void targetAppGetsTheEmojiThoughAnotherIsInFront();
 };
 
 void TestKdeDesktop::initTestCase() {
@@ -217,6 +261,46 @@ void TestKdeDesktop::returnPastesThroughThePortalAndKeepsTheClipboard() {
     QTRY_COMPARE(desktop.clipboardText(), QByteArray("earlier"));
     QVERIFY(desktop.pressKeyWith(XKB_KEY_Control_L, XKB_KEY_v));
     QCOMPARE(desktop.targetText(), QStringLiteral("earlier😀earlier"));
+    QVERIFY(!desktop.app().lines().contains(kNoTargetWarning));
+}
+
+// KWin tells the picker which application the user was in; a terminal keeps Ctrl+V for the
+// program it runs, so only Ctrl+Shift+V gets the emoji there.
+void TestKdeDesktop::terminalGetsTheEmojiWithCtrlShiftV() {
+    KdeDesktop desktop;
+    QVERIFY(desktop.launch());
+    QVERIFY(desktop.app().waitForLine(
+        QStringLiteral("[Marblequill] Following the active window through KWin's scripting")));
+    QVERIFY(desktop.openTerminal());
+
+    QVERIFY(desktop.pressShortcut());
+    QVERIFY(desktop.kwin().waitForActiveWindow(kPanelClass));
+    QVERIFY(desktop.type(QStringLiteral("cheerful")));
+    QVERIFY(desktop.pressKey(XKB_KEY_Return));
+    QVERIFY(desktop.kwin().waitForActiveWindow(kTerminalClass));
+    QCOMPARE(desktop.terminalBytes(4), QByteArray("😀"));
+    QVERIFY(desktop.app().lines().contains(
+        QStringLiteral("TypeManager: org.kde.konsole is a terminal: pasting with Ctrl+Shift+V")));
+    QVERIFY(!desktop.app().lines().contains(kNoTargetWarning));
+}
+
+// Named with --target-app, the terminal gets the emoji although the entry was in front when
+// the panel opened: KWin activates it first.
+void TestKdeDesktop::targetAppGetsTheEmojiThoughAnotherIsInFront() {
+    KdeDesktop desktop;
+    QVERIFY(desktop.launch());
+    QVERIFY(desktop.openTerminal());
+    QVERIFY(desktop.openTarget());
+
+    QVERIFY(desktop.startAgain({QStringLiteral("--target-app"), kTerminalClass}));
+    QVERIFY(desktop.kwin().waitForActiveWindow(kPanelClass));
+    QVERIFY(desktop.type(QStringLiteral("cheerful")));
+    QVERIFY(desktop.pressKey(XKB_KEY_Return));
+    QVERIFY(desktop.kwin().waitForActiveWindow(kTerminalClass));
+    QCOMPARE(desktop.terminalBytes(4), QByteArray("😀"));
+    QVERIFY(desktop.app()
+                .waitForLineStartingWith(QStringLiteral("[TypeManager] Target app set to: "))
+                .endsWith(QStringLiteral("(bundle: org.kde.konsole)")));
 }
 
 MQ_TEST_GUILESS_MAIN(TestKdeDesktop)

@@ -1,5 +1,6 @@
 #include "WaylandDesktopPlatform.h"
 
+#include "Platform/Wayland/KWinWindowTracker.h"
 #include "Platform/Wayland/WaylandCompositor.h"
 #include "Platform/Wayland/WaylandConnection.h"
 #include "Platform/Wayland/WaylandDataControlClipboard.h"
@@ -12,8 +13,8 @@
 std::unique_ptr<DesktopPlatform> WaylandDesktopPlatform::create() {
     QGuiApplication::setDesktopFileName(QString::fromLatin1(appId));
     return std::make_unique<DesktopPlatform>(DesktopPlatform::Services{
-        std::make_shared<WaylandWorkspace>(), std::make_shared<WaylandCompositor>(),
-        std::make_shared<WaylandWindowBackground>(),
+        std::make_shared<WaylandWorkspace>(KWinWindowTracker::start(QString::fromLatin1(appId))),
+        std::make_shared<WaylandCompositor>(), std::make_shared<WaylandWindowBackground>(),
         std::make_shared<WaylandPasteboard>(
             WaylandDataControlClipboard::create(WaylandConnection::open()))});
 }

@@ -15,8 +15,8 @@ const QString kSocketName = QStringLiteral("kwin-test");
 const QString kKWinService = QStringLiteral("org.kde.KWin");
 const QString kScriptingInterface = QStringLiteral("org.kde.kwin.Scripting");
 const QStringList kPrograms = {QStringLiteral("kwin_wayland"), QStringLiteral("dbus-daemon"),
-                               QStringLiteral("zenity"), QStringLiteral("wl-copy"),
-                               QStringLiteral("wl-paste")};
+                               QStringLiteral("zenity"),       QStringLiteral("konsole"),
+                               QStringLiteral("wl-copy"),      QStringLiteral("wl-paste")};
 // The services the bus starts on demand: the portal and its KDE backend.
 const QStringList kServices = {QStringLiteral("org.freedesktop.portal.Desktop"),
                                QStringLiteral("org.freedesktop.impl.portal.desktop.kde")};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Platform/Desktop/RunningApplication.h"
+#include "Platform/Wayland/KWinScripting.h"
+
+#include <QThread>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class KWinWindowList;
+
+// KWin keeps its windows from Wayland clients, but lets the user's programs script it over the
+// session bus. A script of ours stays loaded in KWin while we run and reports every window and
+// activation to a KWinWindowList on our bus connection; a one-shot script activates a window,
+// loaded until the next activation. Both are unloaded when the tracker goes.
+class KWinWindowTracker {
+public:
+    // Null where KWin is not on the session bus or does not take our script.
+    static std::unique_ptr<KWinWindowTracker> start(const QString& ownAppId);
+    ~KWinWindowTracker();
+    KWinWindowTracker(const KWinWindowTracker&) = delete;
+    KWinWindowTracker& operator=(const KWinWindowTracker&) = delete;
+
+    // The application whose window was active last, ours aside.
+    std::optional<RunningApplication> frontmostApplication() const;
+    std::vector<RunningApplication> runningApplications() const;
+    // True while the application's window is open; KWin activates it a moment later.
+    bool activate(const RunningApplication& application);
+
+private:
+    KWinWindowTracker(QDBusConnection bus, const QString& ownAppId);
+    bool startReporting();
+    // The script's first reports arrive shortly after start-up; whoever asks before then waits
+    // for them.
+    const KWinWindowList& listedWindows() const;
+
+    QDBusConnection bus;
+    KWinScripting scripting;
+    QThread thread;
+    std::unique_ptr<KWinWindowList> windows;
+};
