@@ -10,6 +10,7 @@
 #include <QDBusMessage>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <xkbcommon/xkbcommon-keysyms.h>
 
@@ -20,6 +21,7 @@ const QString kShortcut = QStringLiteral("show-emoji-picker");
 const QString kPanelClass = QStringLiteral("marblequill");
 const QString kTargetClass = QStringLiteral("zenity");
 const QString kTerminalClass = QStringLiteral("org.kde.konsole");
+const QString kReportingPlugin = QStringLiteral("marblequill-window-reports");
 const QString kNoTargetWarning =
     QStringLiteral("TypeManager: WARNING - No target or previous frontmost app stored!");
 // The search runs 50 ms after the last key; this leaves it ample time to show its results.
@@ -52,15 +54,22 @@ public:
     KWinSession& kwin() { return session; }
     AppProcess& app() { return picker; }
 
-    // Starts the service and the picker, and waits until its catalogue is indexed and both
-    // portal routes have answered.
+    // Starts the service and the picker.
     bool launch() {
         if (!session.isRunning() || !dataService.start())
             return false;
         picker.setBaseUrl(dataService.baseUrl());
         picker.setLauncher({}, session.clientEnvironment(picker.home()));
+        return startPicker();
+    }
+
+    // Starts the picker and waits until its catalogue is indexed, KWin reports its windows to
+    // it and both portal routes have answered.
+    bool startPicker() {
         return picker.start() &&
                picker.waitForLine(QStringLiteral("[Marblequill] Manifest loaded successfully")) &&
+               picker.waitForLine(QStringLiteral(
+                   "[Marblequill] Following the active window through KWin's scripting")) &&
                picker.waitForLine(QStringLiteral(
                    "[Marblequill] Global shortcut bound through the GlobalShortcuts portal")) &&
                picker.waitForLine(
@@ -107,6 +116,31 @@ public:
         again.setProcessEnvironment(session.clientEnvironment(picker.home()));
         again.start(picker.executable(), arguments);
         return ExternalCommand::waitForFinished(again, 10000) && again.exitCode() == 0;
+    }
+
+    // The script the picker has KWin run, in the picker's runtime folder.
+    QString reportingScript() const {
+        return session.folder() + QStringLiteral("/marblequill/") + kReportingPlugin +
+               QStringLiteral(".js");
+    }
+
+    // The picker's name on the bus, as its script calls it.
+    QString pickerBusName() const {
+        QFile script(reportingScript());
+        if (!script.open(QIODevice::ReadOnly))
+            return {};
+        static const QRegularExpression service(QStringLiteral("const service = \"(:[0-9.]+)\";"));
+        return service.match(QString::fromUtf8(script.readAll())).captured(1);
+    }
+
+    // A report of KWin's sent by another client of the bus.
+    bool forgeActivation(const QString& windowClass) {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            pickerBusName(), QStringLiteral("/com/marblequill/KWinWindowList"),
+            QStringLiteral("com.marblequill.KWinWindowList"), QStringLiteral("windowActivated"));
+        call << QStringLiteral("{0e6b2f0a-57a3-4f43-9b3c-8d1d2f6c1e01}") << windowClass
+             << QStringLiteral("Forged") << QStringLiteral("1");
+        return session.bus().call(call).type() == QDBusMessage::ReplyMessage;
     }
 
     // The entry's text once Return has ended the dialog.
@@ -210,6 +244,8 @@ private slots:
     void returnPastesThroughThePortalAndKeepsTheClipboard();
     void terminalGetsTheEmojiWithCtrlShiftV();
     void targetAppGetsTheEmojiThoughAnotherIsInFront();
+    void reportsFromOthersThanKWinAreIgnored();
+    void reportingScriptGoesWithThePicker();
 };
 
 void TestKdeDesktop::initTestCase() {
@@ -269,8 +305,6 @@ void TestKdeDesktop::returnPastesThroughThePortalAndKeepsTheClipboard() {
 void TestKdeDesktop::terminalGetsTheEmojiWithCtrlShiftV() {
     KdeDesktop desktop;
     QVERIFY(desktop.launch());
-    QVERIFY(desktop.app().waitForLine(
-        QStringLiteral("[Marblequill] Following the active window through KWin's scripting")));
     QVERIFY(desktop.openTerminal());
 
     QVERIFY(desktop.pressShortcut());
@@ -301,6 +335,50 @@ void TestKdeDesktop::targetAppGetsTheEmojiThoughAnotherIsInFront() {
     QVERIFY(desktop.app()
                 .waitForLineStartingWith(QStringLiteral("[TypeManager] Target app set to: "))
                 .endsWith(QStringLiteral("(bundle: org.kde.konsole)")));
+}
+
+// Any client of the bus can call the picker's report object: a report that a terminal is in
+// front, sent by one that is not KWin, leaves the entry with its Ctrl+V.
+void TestKdeDesktop::reportsFromOthersThanKWinAreIgnored() {
+    KdeDesktop desktop;
+    QVERIFY(desktop.launch());
+    QVERIFY(desktop.openTarget());
+    QVERIFY(desktop.forgeActivation(kTerminalClass));
+
+    QVERIFY(desktop.pressShortcut());
+    QVERIFY(desktop.kwin().waitForActiveWindow(kPanelClass));
+    QVERIFY(desktop.type(QStringLiteral("cheerful")));
+    QVERIFY(desktop.pressKey(XKB_KEY_Return));
+    QVERIFY(desktop.kwin().waitForActiveWindow(kTargetClass));
+    QVERIFY(
+        !desktop.app().waitForLineStartingWith(QStringLiteral("TypeManager: Typed ")).isEmpty());
+    QCOMPARE(desktop.targetText(), QStringLiteral("😀"));
+}
+
+// The script file is the picker's user's alone; KWin holds the script while the picker runs,
+// Ctrl+Q takes it out, and one left behind by a picker that was killed makes way for the next.
+void TestKdeDesktop::reportingScriptGoesWithThePicker() {
+    KdeDesktop desktop;
+    QVERIFY(desktop.launch());
+    QVERIFY(desktop.kwin().isScriptLoaded(kReportingPlugin));
+    constexpr QFileDevice::Permissions othersAndGroup =
+        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QCOMPARE(QFileInfo(desktop.reportingScript()).permissions() & othersAndGroup,
+             QFileDevice::Permissions());
+    QCOMPARE(QFileInfo(QFileInfo(desktop.reportingScript()).path()).permissions() & othersAndGroup,
+             QFileDevice::Permissions());
+
+    desktop.app().kill();
+    QVERIFY(desktop.kwin().isScriptLoaded(kReportingPlugin));
+    QVERIFY(desktop.startPicker());
+
+    QVERIFY(desktop.pressShortcut());
+    QVERIFY(desktop.kwin().waitForActiveWindow(kPanelClass));
+    QVERIFY(desktop.pressKeyWith(XKB_KEY_Control_L, XKB_KEY_q));
+    QVERIFY(desktop.app().waitForExit());
+    QCOMPARE(desktop.app().exitCode(), 0);
+    QVERIFY(!desktop.kwin().isScriptLoaded(kReportingPlugin));
 }
 
 MQ_TEST_GUILESS_MAIN(TestKdeDesktop)

@@ -161,14 +161,11 @@ QString KWinSession::activeWindowClass() {
                      .arg(name)
                      .toUtf8());
     script.close();
-    const auto scripting = [&](const QString& method, const QVariantList& arguments) {
-        QDBusMessage call = QDBusMessage::createMethodCall(
-            kKWinService, QStringLiteral("/Scripting"), kScriptingInterface, method);
-        call.setArguments(arguments);
-        return bus().call(call, QDBus::Block, 3000).type() == QDBusMessage::ReplyMessage;
+    const auto answered = [&](const QString& method, const QVariantList& arguments) {
+        return scripting(method, arguments).type() == QDBusMessage::ReplyMessage;
     };
-    if (!scripting(QStringLiteral("loadScript"), {script.fileName(), name}) ||
-        !scripting(QStringLiteral("start"), {}))
+    if (!answered(QStringLiteral("loadScript"), {script.fileName(), name}) ||
+        !answered(QStringLiteral("start"), {}))
         return {};
     const QByteArray marker = "js: " + name.toUtf8() + ' ';
     QString active;
@@ -188,6 +185,19 @@ QString KWinSession::activeWindowClass() {
         3000);
     scripting(QStringLiteral("unloadScript"), {name});
     return active;
+}
+
+QDBusMessage KWinSession::scripting(const QString& method, const QVariantList& arguments) {
+    QDBusMessage call = QDBusMessage::createMethodCall(kKWinService, QStringLiteral("/Scripting"),
+                                                       kScriptingInterface, method);
+    call.setArguments(arguments);
+    return bus().call(call, QDBus::Block, 3000);
+}
+
+bool KWinSession::isScriptLoaded(const QString& plugin) {
+    const QDBusMessage reply = scripting(QStringLiteral("isScriptLoaded"), {plugin});
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+           reply.arguments().first().toBool();
 }
 
 bool KWinSession::waitForActiveWindow(const QString& windowClass, int timeoutMs) {

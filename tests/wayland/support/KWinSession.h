@@ -31,12 +31,16 @@ public:
     // a KWin script, whose print lands in KWin's log.
     QString activeWindowClass();
     bool waitForActiveWindow(const QString& windowClass, int timeoutMs = 5000);
+    // Whether KWin holds a script loaded under `plugin`.
+    bool isScriptLoaded(const QString& plugin);
 
 private:
     bool startBus();
     bool startCompositor();
     bool shareEnvironmentWithServices();
     QString connectionName() const;
+    // A call of KWin's scripting service; an invalid message when KWin did not answer.
+    QDBusMessage scripting(const QString& method, const QVariantList& arguments);
 
     QTemporaryDir runtime;
     QProcess busDaemon;
