@@ -51,6 +51,14 @@ QList<std::pair<QString, QByteArray>> clipboardData(WaylandPickerSession& sessio
     return data;
 }
 
+// Starts the picker again with `argument`, which the running one takes over.
+bool handOver(WaylandPickerSession& session, const QString& argument) {
+    QProcess later;
+    session.sway().prepare(later, session.app().executable(), {argument}, session.app().home());
+    later.start();
+    return ExternalCommand::waitForFinished(later, 20000) && later.exitCode() == 0;
+}
+
 void addTargets(const char* name, const QString& query, const QString& tone,
                 const QString& expected) {
     for (const auto& [target, label] :
@@ -187,7 +195,7 @@ void TestWaylandPicker::focusElsewhereDismissesThePanel_data() {
 
 // Another window taking the focus closes the panel as a click outside it does, through the one
 // dismissal: nothing is typed, and the shortcut shows the panel again. The picker's own menu and
-// skin-tone selector leave it open, and so does the focus passing to the menu and back.
+// skin-tone selector leave it open, and so does an alert of the picker's taking the focus.
 void TestWaylandPicker::focusElsewhereDismissesThePanel() {
     QFETCH(Target, target);
     QFETCH(bool, byClick);
@@ -220,6 +228,18 @@ void TestWaylandPicker::focusElsewhereDismissesThePanel() {
     QTest::qWait(kLongerThanAFocusChange);
     const QImage opened = session.sway().screenshot(QStringLiteral("tones"));
     QVERIFY(!before.isNull() && opened.copy(selector) != before.copy(selector));
+    QCOMPARE(session.sway().focusedAppId(), panelId);
+
+    // The test's data service has no update feed: the check ends in an alert, which Return closes.
+    QVERIFY(handOver(session, QStringLiteral("--check-for-updates")));
+    QVERIFY(!session.app()
+                 .waitForLineStartingWith(QStringLiteral("UpdateManager: Update check failed"))
+                 .isEmpty());
+    QTest::qWait(kLongerThanAFocusChange);
+    session.sway().screenshot(QStringLiteral("alert"));
+    QVERIFY(session.waitForPanelMapped(true, 0));
+    QVERIFY(session.keyboard().press(QStringLiteral("Return")));
+    QTest::qWait(kLongerThanAFocusChange);
     QCOMPARE(session.sway().focusedAppId(), panelId);
 
     if (byClick)
