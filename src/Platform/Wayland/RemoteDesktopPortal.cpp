@@ -1,17 +1,16 @@
 #include "RemoteDesktopPortal.h"
 
 #include "Platform/Foundation/Log.h"
+#include "Platform/Wayland/DesktopPortal.h"
 #include "Platform/Wayland/PortalRequest.h"
 
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
 #include <QPointer>
 
 namespace {
 
-const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString remoteDesktopInterface = QStringLiteral("org.freedesktop.portal.RemoteDesktop");
 // The device types of SelectDevices: keyboard only.
 constexpr uint kKeyboard = 1;
 // Each portal session needs a path of its own: KDE's portal fails a second session on a path
@@ -68,13 +67,33 @@ QString RemoteDesktopPortal::obstacle() const {
 }
 
 bool RemoteDesktopPortal::sendKeysym(quint32 keysym, bool pressed) {
-    if (current != State::granted)
+    if (current != State::granted || !bus.isConnected())
         return false;
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        portalService, portalPath, remoteDesktopInterface, QStringLiteral("NotifyKeyboardKeysym"));
+    pendingKeys.push_back({keysym, pressed});
+    if (!keyInFlight)
+        sendNextKey();
+    return true;
+}
+
+// The portal serves each call in a thread of its own, so keys sent together may reach the
+// desktop out of order (Ctrl released before the V it was held for): each key waits until the
+// portal has answered the one before.
+void RemoteDesktopPortal::sendNextKey() {
+    keyInFlight = !pendingKeys.empty();
+    if (!keyInFlight)
+        return;
+    const auto [keysym, pressed] = pendingKeys.front();
+    pendingKeys.pop_front();
+    QDBusMessage call = DesktopPortal::methodCall(DesktopPortal::remoteDesktopInterface,
+                                                  QStringLiteral("NotifyKeyboardKeysym"));
     call << QVariant::fromValue(QDBusObjectPath(session)) << QVariantMap() << int(keysym)
          << uint(pressed ? 1 : 0);
-    return bus.send(call);
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this](QDBusPendingCallWatcher* answered) {
+                answered->deleteLater();
+                sendNextKey();
+            });
 }
 
 // A request the user cancels (response 1) is a refusal; the portal missing or failing otherwise
@@ -83,7 +102,7 @@ void RemoteDesktopPortal::request(const QString& method, QVariantList arguments,
                                   std::function<void(const QVariantMap&)> then) {
     QPointer<RemoteDesktopPortal> self(this);
     PortalRequest::send(
-        bus, remoteDesktopInterface, method, std::move(arguments),
+        bus, DesktopPortal::remoteDesktopInterface, method, std::move(arguments),
         [self, method, then = std::move(then)](const PortalRequest::Answer& answer) {
             if (!self)
                 return;
