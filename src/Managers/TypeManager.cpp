@@ -246,8 +246,9 @@ void TypeManager::warnIfTypingUnavailable() {
 }
 
 void TypeManager::logTypingGuidance() {
-    Log::line(QStringLiteral("TypeManager: Typing needs an X11 session whose X server offers the "
-                             "XTEST extension: log in to an X11 session and start this app there"));
+    const QString guidance = accessibility().guidance();
+    if (!guidance.isEmpty())
+        Log::line(QStringLiteral("TypeManager: %1").arg(guidance));
 }
 
 bool TypeManager::checkTrust() {

@@ -13,4 +13,7 @@ public:
     virtual void requestTrust() = 0;
     // Why trust is missing, in one sentence for the log; empty while trusted.
     virtual QString obstacle() const = 0;
+    // What the user can do to get typing, in one sentence for the log; empty while there is
+    // nothing to advise (trusted, or an answer still pending).
+    virtual QString guidance() const = 0;
 };

@@ -11,6 +11,10 @@ public:
         return trusted ? QString() : QStringLiteral("The test withholds trust.");
     }
 
+    QString guidance() const override {
+        return trusted ? QString() : QStringLiteral("The test may grant trust.");
+    }
+
     void setTrusted(bool isTrusted) { trusted = isTrusted; }
     int trustRequests() const { return requests; }
 

@@ -1,6 +1,7 @@
 #include "GlobalShortcutsPortal.h"
 
 #include "Platform/Foundation/Log.h"
+#include "Platform/Wayland/DesktopPortal.h"
 #include "Platform/Wayland/PortalRequest.h"
 
 #include <QDBusArgument>
@@ -8,11 +9,9 @@
 #include <QDBusMetaType>
 #include <QPointer>
 
-namespace {
+#include <algorithm>
 
-const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString shortcutsInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
+namespace {
 
 // The shortcut as the portal's a(sa{sv}) wants it.
 struct Shortcut {
@@ -38,6 +37,27 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, Shortcut& shortcu
 
 Q_DECLARE_METATYPE(Shortcut)
 
+namespace {
+
+QList<Shortcut> ourShortcuts() {
+    return {{QString::fromLatin1(GlobalShortcutsPortal::shortcutId),
+             {{QStringLiteral("description"), QStringLiteral("Show emoji picker")},
+              {QStringLiteral("preferred_trigger"), QStringLiteral("CTRL+LOGO+space")}}}};
+}
+
+bool listsOurShortcut(const QVariant& shortcuts) {
+    const auto argument = shortcuts.value<QDBusArgument>();
+    if (argument.currentSignature() != QLatin1String("a(sa{sv})"))
+        return false;
+    QList<Shortcut> listed;
+    argument >> listed;
+    return std::any_of(listed.cbegin(), listed.cend(), [](const Shortcut& shortcut) {
+        return shortcut.id == QLatin1String(GlobalShortcutsPortal::shortcutId);
+    });
+}
+
+} // namespace
+
 GlobalShortcutsPortal::GlobalShortcutsPortal(QDBusConnection bus, std::function<void()> onActivated,
                                              QObject* parent)
     : QObject(parent)
@@ -51,42 +71,49 @@ void GlobalShortcutsPortal::bind() {
     if (asked || !bus.isConnected())
         return;
     asked = true;
-    bus.connect(portalService, portalPath, shortcutsInterface, QStringLiteral("Activated"), this,
+    bus.connect(DesktopPortal::service, DesktopPortal::path,
+                DesktopPortal::globalShortcutsInterface, QStringLiteral("Activated"), this,
                 SLOT(handleActivated(QDBusMessage)));
+    // KDE Plasma 5.27 binds only the shortcuts offered with the session (and answers
+    // BindShortcuts by opening its settings page); newer portals bind them in BindShortcuts.
     QPointer<GlobalShortcutsPortal> self(this);
     request(QStringLiteral("CreateSession"),
-            {QVariantMap{{QStringLiteral("session_handle_token"), QStringLiteral("marblequill")}}},
+            {QVariantMap{{QStringLiteral("session_handle_token"), QStringLiteral("marblequill")},
+                         {QStringLiteral("shortcuts"), QVariant::fromValue(ourShortcuts())}}},
             [self](const QVariantMap& results) {
-                if (self)
-                    self->bindShortcut(results.value(QStringLiteral("session_handle")).toString());
+                if (!self)
+                    return;
+                self->session = results.value(QStringLiteral("session_handle")).toString();
+                if (listsOurShortcut(results.value(QStringLiteral("shortcuts"))))
+                    self->markBound();
+                else
+                    self->bindShortcut();
             });
 }
 
-void GlobalShortcutsPortal::bindShortcut(const QString& sessionHandle) {
-    if (sessionHandle.isEmpty())
+void GlobalShortcutsPortal::bindShortcut() {
+    if (session.isEmpty())
         return;
-    session = sessionHandle;
-    const QList<Shortcut> shortcuts{
-        {QString::fromLatin1(shortcutId),
-         {{QStringLiteral("description"), QStringLiteral("Show emoji picker")},
-          {QStringLiteral("preferred_trigger"), QStringLiteral("CTRL+LOGO+space")}}}};
     QPointer<GlobalShortcutsPortal> self(this);
     request(QStringLiteral("BindShortcuts"),
-            {QVariant::fromValue(QDBusObjectPath(sessionHandle)), QVariant::fromValue(shortcuts),
+            {QVariant::fromValue(QDBusObjectPath(session)), QVariant::fromValue(ourShortcuts()),
              QString(), QVariantMap{}},
             [self](const QVariantMap&) {
-                if (!self)
-                    return;
-                self->bound = true;
-                Log::line(QStringLiteral("[Marblequill] Global shortcut bound through the "
-                                         "GlobalShortcuts portal"));
+                if (self)
+                    self->markBound();
             });
+}
+
+void GlobalShortcutsPortal::markBound() {
+    bound = true;
+    Log::line(
+        QStringLiteral("[Marblequill] Global shortcut bound through the GlobalShortcuts portal"));
 }
 
 void GlobalShortcutsPortal::request(const QString& method, QVariantList arguments,
                                     std::function<void(const QVariantMap&)> then) {
     PortalRequest::send(
-        bus, shortcutsInterface, method, std::move(arguments),
+        bus, DesktopPortal::globalShortcutsInterface, method, std::move(arguments),
         [method, then = std::move(then)](const PortalRequest::Answer& answer) {
             if (!answer.response)
                 Log::line(QStringLiteral("[Marblequill] No GlobalShortcuts portal answered %1: %2")

@@ -33,7 +33,8 @@ private:
     // a granted request to `then`; a refusal or a missing portal is logged.
     void request(const QString& method, QVariantList arguments,
                  std::function<void(const QVariantMap&)> then);
-    void bindShortcut(const QString& sessionHandle);
+    void bindShortcut();
+    void markBound();
 
     QDBusConnection bus;
     std::function<void()> onActivated;

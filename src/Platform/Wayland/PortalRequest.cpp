@@ -1,12 +1,12 @@
 #include "PortalRequest.h"
 
+#include "Platform/Wayland/DesktopPortal.h"
+
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 
 namespace {
 
-const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString requestInterface = QStringLiteral("org.freedesktop.portal.Request");
 
 // The path a request gets: the portal makes it from our unique name and the token we chose,
@@ -36,10 +36,9 @@ void PortalRequest::send(QDBusConnection bus, const QString& interface, const QS
     arguments.append(options);
 
     auto* request = new PortalRequest(std::move(handler), parent);
-    bus.connect(portalService, requestPath(bus, token), requestInterface,
+    bus.connect(DesktopPortal::service, requestPath(bus, token), requestInterface,
                 QStringLiteral("Response"), request, SLOT(handleResponse(uint, QVariantMap)));
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(portalService, portalPath, interface, method);
+    QDBusMessage call = DesktopPortal::methodCall(interface, method);
     call.setArguments(arguments);
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), request);
     connect(watcher, &QDBusPendingCallWatcher::finished, request,

@@ -164,6 +164,9 @@ void RemoteDesktopPortal::settle(State state, const QString& reason) {
     why = reason;
     if (state == State::granted)
         Log::line(QStringLiteral("[Marblequill] Typing through the RemoteDesktop portal"));
+    else
+        Log::line(QStringLiteral("[Marblequill] No typing through the RemoteDesktop portal: %1")
+                      .arg(reason));
     if (onSettled)
         std::exchange(onSettled, nullptr)();
 }

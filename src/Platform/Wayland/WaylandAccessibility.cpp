@@ -31,3 +31,13 @@ QString WaylandAccessibility::obstacle() const {
                                        : portal->obstacle();
     return QStringLiteral("%1, and %2.").arg(unavailable, portalObstacle);
 }
+
+// While the portal is still asking the user, its answer speaks for itself.
+QString WaylandAccessibility::guidance() const {
+    if (isTrusted() || (portal && portal->state() == RemoteDesktopPortal::State::asking))
+        return {};
+    return QStringLiteral("Typing needs a compositor that offers a virtual keyboard (sway, "
+                          "Hyprland and other wlroots compositors) or the desktop's "
+                          "RemoteDesktop portal with its permission granted (GNOME, KDE "
+                          "Plasma); until then chosen emoji are copied");
+}

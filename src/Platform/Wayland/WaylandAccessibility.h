@@ -21,6 +21,7 @@ public:
     // The portal asks the user when its session starts: nothing more to ask here.
     void requestTrust() override;
     QString obstacle() const override;
+    QString guidance() const override;
 
 private:
     bool virtualKeyboard;

@@ -1,6 +1,9 @@
 #include "WaylandSessionCheck.h"
 
+#include "Platform/Wayland/DesktopPortal.h"
 #include "Platform/Wayland/WaylandConnection.h"
+
+#include <QDBusConnection>
 
 #include <wayland-client.h>
 
@@ -17,14 +20,61 @@ QString displayShown(const QByteArray& displayName) {
                           : QString::fromLocal8Bit(name);
 }
 
-// Wayland gives no client a global key grab: the desktop's own binding starts the picker.
+// The portal's version of `interface`, absent where the desktop's portal does not offer it.
+std::optional<uint> portalVersion(const QString& interface) {
+    const std::optional<QVariant> version = DesktopPortal::property(
+        QDBusConnection::sessionBus(), interface, QStringLiteral("version"));
+    return version ? std::optional<uint>(version->toUInt()) : std::nullopt;
+}
+
+// Wayland gives no client a global key grab: the desktop's own binding starts the picker, or
+// the desktop binds the shortcut for us through its portal.
 SelfCheckResult hotkey() {
+    const QString binding =
+        QStringLiteral("the desktop's own shortcut can run \"marblequill --toggle\"");
+    if (const std::optional<uint> version = portalVersion(DesktopPortal::globalShortcutsInterface))
+        return {hotkeyBinding,
+                true,
+                false,
+                QStringLiteral("the desktop's GlobalShortcuts portal (version %1) binds "
+                               "Ctrl+Super+Space; %2 too")
+                    .arg(*version)
+                    .arg(binding),
+                {}};
     return {hotkeyBinding,
             true,
             false,
-            QStringLiteral("Wayland lets no client grab keys: the desktop's own shortcut runs "
-                           "\"marblequill --toggle\""),
+            QStringLiteral("Wayland lets no client grab keys: %1").arg(binding),
             {}};
+}
+
+// Without a virtual keyboard, the RemoteDesktop portal pastes once the user grants it a
+// keyboard. Asking here would show the desktop's permission dialog: the check only looks.
+SelfCheckResult typing(const WaylandConnection& connection) {
+    if (connection.virtualKeyboardManager())
+        return {virtualKeyboard,
+                true,
+                false,
+                QStringLiteral("the compositor offers zwp_virtual_keyboard_v1: emoji are typed "
+                               "into the focused window"),
+                {}};
+    const std::optional<QVariant> devices = DesktopPortal::property(
+        QDBusConnection::sessionBus(), DesktopPortal::remoteDesktopInterface,
+        QStringLiteral("AvailableDeviceTypes"));
+    constexpr uint keyboard = 1;
+    if (devices && (devices->toUInt() & keyboard))
+        return {virtualKeyboard,
+                true,
+                false,
+                QStringLiteral("the compositor offers no zwp_virtual_keyboard_v1; the desktop's "
+                               "RemoteDesktop portal pastes emoji with Ctrl+V once its "
+                               "permission is granted"),
+                {}};
+    return {virtualKeyboard, false, false,
+            QStringLiteral("the compositor offers no zwp_virtual_keyboard_v1 and the desktop no "
+                           "RemoteDesktop portal: a chosen emoji is copied instead of typed"),
+            QStringLiteral("paste it with Ctrl+V; wlroots compositors (sway, Hyprland, river, "
+                           "labwc, wayfire) type it")};
 }
 
 // Matters only where the portal pastes through the clipboard.
@@ -61,25 +111,12 @@ std::vector<SelfCheckResult> WaylandSessionCheck::run(const QByteArray& displayN
                  QStringLiteral("no compositor answers on %1").arg(displayShown(displayName)),
                  QStringLiteral("run Marblequill inside the Wayland session, with "
                                 "WAYLAND_DISPLAY naming its compositor")}};
-    const SelfCheckResult typing =
-        connection->virtualKeyboardManager()
-            ? SelfCheckResult{virtualKeyboard,
-                              true,
-                              false,
-                              QStringLiteral("the compositor offers zwp_virtual_keyboard_v1: "
-                                             "emoji are typed into the focused window"),
-                              {}}
-            : SelfCheckResult{virtualKeyboard, false, false,
-                              QStringLiteral("the compositor offers no zwp_virtual_keyboard_v1: "
-                                             "a chosen emoji is copied instead of typed"),
-                              QStringLiteral("paste it with Ctrl+V; wlroots compositors (sway, "
-                                             "Hyprland, river, labwc, wayfire) type it")};
     return {{waylandSession,
              true,
              true,
              QStringLiteral("compositor on %1").arg(displayShown(displayName)),
              {}},
-            typing,
+            typing(*connection),
             clipboard(*connection),
             hotkey()};
 }

@@ -42,3 +42,10 @@ QString X11Accessibility::obstacle() const {
                : QStringLiteral("The connection to the X server is lost: the global shortcut "
                                 "and typing into other applications are not available.");
 }
+
+QString X11Accessibility::guidance() const {
+    if (isTrusted())
+        return {};
+    return QStringLiteral("Typing needs an X11 session whose X server offers the XTEST extension: "
+                          "log in to an X11 session and start this app there");
+}

@@ -17,6 +17,7 @@ public:
     bool isTrusted() const override;
     void requestTrust() override;
     QString obstacle() const override;
+    QString guidance() const override;
 
 private:
     Session session;

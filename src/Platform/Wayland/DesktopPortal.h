@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+// Where the desktop's portals (xdg-desktop-portal) answer on the session bus.
+class DesktopPortal {
+public:
+    static const QString service;
+    static const QString path;
+    static const QString globalShortcutsInterface;
+    static const QString remoteDesktopInterface;
+
+    // A call of `method` on the portal object's `interface`, to be given its arguments.
+    static QDBusMessage methodCall(const QString& interface, const QString& method);
+    // A property of one of the portal's interfaces; absent when no portal offers the interface.
+    // Blocks up to `timeoutMs`: for checks, not for the running picker.
+    static std::optional<QVariant> property(const QDBusConnection& bus, const QString& interface,
+                                            const QString& name, int timeoutMs = 2000);
+};
