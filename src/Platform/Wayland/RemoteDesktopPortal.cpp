@@ -1,6 +1,7 @@
 #include "RemoteDesktopPortal.h"
 
 #include "Platform/Foundation/Log.h"
+#include "Platform/Wayland/DesktopPortal.h"
 #include "Platform/Wayland/PortalRequest.h"
 #include "Platform/Wayland/RemoteDesktopRestoreToken.h"
 
@@ -13,10 +14,6 @@
 
 namespace {
 
-const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString remoteDesktopInterface = QStringLiteral("org.freedesktop.portal.RemoteDesktop");
-const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 // The device types of SelectDevices: keyboard only.
 constexpr uint kKeyboard = 1;
 // The interface version that brought persist_mode and restore tokens, and the persist mode that
@@ -47,9 +44,8 @@ void RemoteDesktopPortal::start(std::function<void()> settled) {
 
 // A portal that does not say is taken for the first version, which knows no restore tokens.
 void RemoteDesktopPortal::readVersion() {
-    QDBusMessage call = QDBusMessage::createMethodCall(portalService, portalPath,
-                                                       propertiesInterface, QStringLiteral("Get"));
-    call << remoteDesktopInterface << QStringLiteral("version");
+    const QDBusMessage call = DesktopPortal::propertyCall(DesktopPortal::remoteDesktopInterface,
+                                                          QStringLiteral("version"));
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this](QDBusPendingCallWatcher* done) {
@@ -124,8 +120,8 @@ QString RemoteDesktopPortal::obstacle() const {
 bool RemoteDesktopPortal::sendKeysym(quint32 keysym, bool pressed) {
     if (current != State::granted)
         return false;
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        portalService, portalPath, remoteDesktopInterface, QStringLiteral("NotifyKeyboardKeysym"));
+    QDBusMessage call = DesktopPortal::methodCall(DesktopPortal::remoteDesktopInterface,
+                                                  QStringLiteral("NotifyKeyboardKeysym"));
     call << sessionHandle() << QVariantMap() << int(keysym) << uint(pressed ? 1 : 0);
     return bus.send(call);
 }
@@ -136,7 +132,7 @@ void RemoteDesktopPortal::request(const QString& method, QVariantList arguments,
                                   std::function<void(const QVariantMap&)> then) {
     QPointer<RemoteDesktopPortal> self(this);
     PortalRequest::send(
-        bus, remoteDesktopInterface, method, std::move(arguments),
+        bus, DesktopPortal::remoteDesktopInterface, method, std::move(arguments),
         [self, method, then = std::move(then)](const PortalRequest::Answer& answer) {
             if (!self)
                 return;
