@@ -60,9 +60,12 @@ bool StandInPortal::handleMessage(const QDBusMessage& message, const QDBusConnec
             results = startResults();
     }
     if (message.member() == QLatin1String("CreateSession")) {
-        session = QStringLiteral("/org/freedesktop/portal/desktop/session/%1/%2")
-                      .arg(callerPart(message),
-                           options.value(QStringLiteral("session_handle_token")).toString());
+        const QString session =
+            QStringLiteral("/org/freedesktop/portal/desktop/session/%1/%2")
+                .arg(callerPart(message),
+                     options.value(QStringLiteral("session_handle_token")).toString());
+        if (message.interface() == shortcutsInterface)
+            shortcutsSession = session;
         results.insert(QStringLiteral("session_handle"), session);
     }
     bus.send(message.createReply(QVariant::fromValue(QDBusObjectPath(requestPath))));
@@ -98,11 +101,11 @@ QVariantMap StandInPortal::startResults() {
 }
 
 bool StandInPortal::activate(const QString& shortcutId) {
-    if (session.isEmpty())
+    if (shortcutsSession.isEmpty())
         return false;
     QDBusMessage activated =
         QDBusMessage::createSignal(portalPath, shortcutsInterface, QStringLiteral("Activated"));
-    activated << QVariant::fromValue(QDBusObjectPath(session)) << shortcutId << qulonglong(0)
-              << QVariantMap();
+    activated << QVariant::fromValue(QDBusObjectPath(shortcutsSession)) << shortcutId
+              << qulonglong(0) << QVariantMap();
     return bus.send(activated);
 }

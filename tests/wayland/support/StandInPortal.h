@@ -27,7 +27,7 @@ public:
     const QString& lastRestoreToken() const { return restoreToken; }
     // Every method called so far, in order.
     const QList<QDBusMessage>& calls() const { return received; }
-    // The Activated signal of the session handed out, for `shortcutId`.
+    // The Activated signal of the GlobalShortcuts session handed out, for `shortcutId`.
     bool activate(const QString& shortcutId);
 
     QString introspect(const QString& path) const override;
@@ -39,7 +39,8 @@ private:
 
     QDBusConnection bus;
     QList<QDBusMessage> received;
-    QString session;
+    // Only the GlobalShortcuts session sends Activated; RemoteDesktop's may come later.
+    QString shortcutsSession;
     bool ready = false;
     bool grantsRemoteDesktop = true;
     uint remoteDesktopVersion = 1;
