@@ -31,21 +31,36 @@ packages=(
     clang libclang-rt-14-dev
 )
 
-missing=()
-for package in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" \
-        || missing+=("$package")
-done
+# Without what they recommend: KWin's would bring the whole Plasma desktop.
+lean_packages=(
+    # KDE Plasma's routes on Wayland: a headless KWin with the desktop's portal and its KDE
+    # backend (a Qt 5 program, so Qt 5's Wayland platform), and kglobalaccel
+    kwin-wayland xdg-desktop-portal xdg-desktop-portal-kde qtwayland5 libkf5globalaccel-bin
+)
+
+not_installed() {
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" \
+            || echo "$package"
+    done
+}
+
+read -r -a missing <<<"$(not_installed "${packages[@]}" | tr '\n' ' ')"
+read -r -a missing_lean <<<"$(not_installed "${lean_packages[@]}" | tr '\n' ' ')"
 # Node.js from another source may already provide npm.
 if command -v npm >/dev/null 2>&1; then
     missing=("${missing[@]/npm}")
     missing=("${missing[@]/nodejs}")
 fi
 read -r -a missing <<<"${missing[*]}"
-[ ${#missing[@]} -eq 0 ] && exit 0
+[ ${#missing[@]} -eq 0 ] && [ ${#missing_lean[@]} -eq 0 ] && exit 0
 
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
-echo "Installing: ${missing[*]}"
+echo "Installing: ${missing[*]} ${missing_lean[*]}"
 $sudo apt-get update -q
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
+[ ${#missing[@]} -eq 0 ] ||
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
+[ ${#missing_lean[@]} -eq 0 ] ||
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends \
+        "${missing_lean[@]}"

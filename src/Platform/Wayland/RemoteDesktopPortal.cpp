@@ -118,12 +118,32 @@ QString RemoteDesktopPortal::obstacle() const {
 }
 
 bool RemoteDesktopPortal::sendKeysym(quint32 keysym, bool pressed) {
-    if (current != State::granted)
+    if (current != State::granted || !bus.isConnected())
         return false;
+    pendingKeys.push_back({keysym, pressed});
+    if (!keyInFlight)
+        sendNextKey();
+    return true;
+}
+
+// The portal serves each call in a thread of its own, so keys sent together may reach the
+// desktop out of order (Ctrl released before the V it was held for): each key waits until the
+// portal has answered the one before.
+void RemoteDesktopPortal::sendNextKey() {
+    keyInFlight = !pendingKeys.empty();
+    if (!keyInFlight)
+        return;
+    const auto [keysym, pressed] = pendingKeys.front();
+    pendingKeys.pop_front();
     QDBusMessage call = DesktopPortal::methodCall(DesktopPortal::remoteDesktopInterface,
                                                   QStringLiteral("NotifyKeyboardKeysym"));
     call << sessionHandle() << QVariantMap() << int(keysym) << uint(pressed ? 1 : 0);
-    return bus.send(call);
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this](QDBusPendingCallWatcher* answered) {
+                answered->deleteLater();
+                sendNextKey();
+            });
 }
 
 // A request the user cancels (response 1) is a refusal; the portal missing or failing otherwise

@@ -6,7 +6,9 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <deque>
 #include <functional>
+#include <utility>
 
 // A keyboard-only session of the desktop's RemoteDesktop portal
 // (org.freedesktop.portal.RemoteDesktop), where the desktop offers one (GNOME, KDE Plasma): the
@@ -26,7 +28,8 @@ public:
     // Why the session is not granted, for the log; empty once it is.
     QString obstacle() const;
 
-    // Presses (`pressed`) or releases the key of the X keysym; false without a granted session.
+    // Presses (`pressed`) or releases the key of the X keysym, after the keys sent before it;
+    // false without a granted session.
     bool sendKeysym(quint32 keysym, bool pressed);
 
 private:
@@ -40,6 +43,7 @@ private:
     void request(const QString& method, QVariantList arguments,
                  std::function<void(const QVariantMap&)> then);
     void settle(State state, const QString& why = {});
+    void sendNextKey();
 
     QDBusConnection bus;
     QString session;
@@ -50,4 +54,6 @@ private:
     bool tokenOffered = false;
     QString why;
     std::function<void()> onSettled;
+    std::deque<std::pair<quint32, bool>> pendingKeys;
+    bool keyInFlight = false;
 };

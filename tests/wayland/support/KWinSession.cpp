@@ -1,0 +1,195 @@
+#include "KWinSession.h"
+
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace {
+
+const QString kSocketName = QStringLiteral("kwin-test");
+const QString kKWinService = QStringLiteral("org.kde.KWin");
+const QString kScriptingInterface = QStringLiteral("org.kde.kwin.Scripting");
+const QStringList kPrograms = {QStringLiteral("kwin_wayland"), QStringLiteral("dbus-daemon"),
+                               QStringLiteral("zenity"), QStringLiteral("wl-copy"),
+                               QStringLiteral("wl-paste")};
+// The services the bus starts on demand: the portal and its KDE backend.
+const QStringList kServices = {QStringLiteral("org.freedesktop.portal.Desktop"),
+                               QStringLiteral("org.freedesktop.impl.portal.desktop.kde")};
+
+void stop(QProcess& process) {
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(3000)) {
+        process.kill();
+        process.waitForFinished(3000);
+    }
+}
+
+void printTail(const QString& what, const QString& file) {
+    QFile log(file);
+    if (log.open(QIODevice::ReadOnly))
+        qInfo().noquote() << what + " printed (last lines):\n" + log.readAll().right(4000);
+}
+
+} // namespace
+
+QString KWinSession::missingProgram() {
+    for (const QString& program : kPrograms) {
+        if (QStandardPaths::findExecutable(program).isEmpty())
+            return program;
+    }
+    for (const QString& service : kServices) {
+        const QString file = QStringLiteral("/usr/share/dbus-1/services/%1.service").arg(service);
+        if (!QFileInfo::exists(file))
+            return service;
+    }
+    return {};
+}
+
+KWinSession::KWinSession()
+    : runtime(QDir::tempPath() + QStringLiteral("/mq-kwin-XXXXXX")) {
+    QDir(runtime.path()).mkpath(QStringLiteral("home"));
+    running = startBus() && startCompositor() && shareEnvironmentWithServices();
+}
+
+KWinSession::~KWinSession() {
+    if (QTest::currentTestFailed()) {
+        printTail(QStringLiteral("KWin"), runtime.filePath(QStringLiteral("kwin.log")));
+        printTail(QStringLiteral("The bus's services"),
+                  runtime.filePath(QStringLiteral("services.log")));
+    }
+    stop(kwin);
+    QDBusConnection::disconnectFromBus(connectionName());
+    // The services the bus started end with it; the document portal's mount in the runtime
+    // folder goes with them, a moment later.
+    stop(busDaemon);
+    const QString documents = runtime.filePath(QStringLiteral("doc"));
+    QTest::qWaitFor([&] { return !QFileInfo::exists(documents) || QDir().rmdir(documents); }, 3000);
+}
+
+// One connection per session: a name reused would hand out the connection to an earlier bus.
+QString KWinSession::connectionName() const {
+    return QStringLiteral("kwin-session-test ") + runtime.path();
+}
+
+// The bus starts the services it knows on demand; they print where the bus prints.
+bool KWinSession::startBus() {
+    const QString socket = runtime.filePath(QStringLiteral("bus"));
+    busDaemon.setProcessEnvironment(clientEnvironment(runtime.filePath(QStringLiteral("home"))));
+    busDaemon.setStandardOutputFile(runtime.filePath(QStringLiteral("services.log")));
+    busDaemon.setProcessChannelMode(QProcess::MergedChannels);
+    busDaemon.start(QStringLiteral("dbus-daemon"),
+                    {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                     QStringLiteral("--address=unix:path=") + socket});
+    if (!QTest::qWaitFor([&] { return QFileInfo::exists(socket); }, 5000))
+        return false;
+    busAddress = QStringLiteral("unix:path=") + socket;
+    return true;
+}
+
+// The installed binary carries file capabilities, which this sandbox may refuse to execute;
+// a copy carries none.
+bool KWinSession::startCompositor() {
+    const QString binary = runtime.filePath(QStringLiteral("kwin_wayland"));
+    if (!QFile::copy(QStandardPaths::findExecutable(QStringLiteral("kwin_wayland")), binary))
+        return false;
+    QProcessEnvironment environment = clientEnvironment(runtime.filePath(QStringLiteral("home")));
+    // What the scripts print.
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                       QStringLiteral("kwin_scripting.debug=true"));
+    kwin.setProcessEnvironment(environment);
+    kwin.setWorkingDirectory(runtime.path());
+    kwin.setStandardOutputFile(runtime.filePath(QStringLiteral("kwin.log")));
+    kwin.setProcessChannelMode(QProcess::MergedChannels);
+    kwin.start(binary, {QStringLiteral("--virtual"), QStringLiteral("--width"),
+                        QStringLiteral("1280"), QStringLiteral("--height"), QStringLiteral("800"),
+                        QStringLiteral("--socket"), kSocketName});
+    const QString socket = runtime.filePath(kSocketName);
+    return QTest::qWaitFor(
+               [&] { return QFileInfo::exists(socket) || kwin.state() == QProcess::NotRunning; },
+               15000) &&
+           kwin.state() == QProcess::Running;
+}
+
+// What D-Bus starts later (the portal and its backend) must find this compositor.
+bool KWinSession::shareEnvironmentWithServices() {
+    QMap<QString, QString> shared;
+    const QProcessEnvironment environment =
+        clientEnvironment(runtime.filePath(QStringLiteral("home")));
+    for (const QString& name : environment.keys())
+        shared.insert(name, environment.value(name));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("UpdateActivationEnvironment"));
+    qDBusRegisterMetaType<QMap<QString, QString>>();
+    call << QVariant::fromValue(shared);
+    return bus().call(call).type() == QDBusMessage::ReplyMessage;
+}
+
+QProcessEnvironment KWinSession::clientEnvironment(const QString& home) const {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* variable : {"DISPLAY", "XAUTHORITY", "GDK_BACKEND", "SWAYSOCK"})
+        environment.remove(QLatin1String(variable));
+    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), kSocketName);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+    environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("KDE"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    environment.insert(QStringLiteral("HOME"), home);
+    if (!busAddress.isEmpty())
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
+    return environment;
+}
+
+QDBusConnection KWinSession::bus() const {
+    return QDBusConnection::connectToBus(busAddress, connectionName());
+}
+
+QString KWinSession::activeWindowClass() {
+    const QString name = QStringLiteral("mq-active-%1").arg(++scriptsRun);
+    QFile script(runtime.filePath(name + QStringLiteral(".js")));
+    if (!script.open(QIODevice::WriteOnly))
+        return {};
+    script.write(QStringLiteral("print(\"%1 \" + (workspace.activeClient ? "
+                                "workspace.activeClient.resourceClass : \"\"));\n")
+                     .arg(name)
+                     .toUtf8());
+    script.close();
+    const auto scripting = [&](const QString& method, const QVariantList& arguments) {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            kKWinService, QStringLiteral("/Scripting"), kScriptingInterface, method);
+        call.setArguments(arguments);
+        return bus().call(call, QDBus::Block, 3000).type() == QDBusMessage::ReplyMessage;
+    };
+    if (!scripting(QStringLiteral("loadScript"), {script.fileName(), name}) ||
+        !scripting(QStringLiteral("start"), {}))
+        return {};
+    const QByteArray marker = "js: " + name.toUtf8() + ' ';
+    QString active;
+    QTest::qWaitFor(
+        [&] {
+            QFile log(runtime.filePath(QStringLiteral("kwin.log")));
+            if (!log.open(QIODevice::ReadOnly))
+                return false;
+            const QByteArray text = log.readAll();
+            const qsizetype at = text.lastIndexOf(marker);
+            if (at < 0)
+                return false;
+            const qsizetype end = text.indexOf('\n', at);
+            active = QString::fromUtf8(text.mid(at + marker.size(), end - at - marker.size()));
+            return true;
+        },
+        3000);
+    scripting(QStringLiteral("unloadScript"), {name});
+    return active;
+}
+
+bool KWinSession::waitForActiveWindow(const QString& windowClass, int timeoutMs) {
+    return QTest::qWaitFor([&] { return activeWindowClass() == windowClass; }, timeoutMs);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QTemporaryDir>
+
+// A headless KWin of its own on a session bus of its own, where D-Bus starts the desktop's
+// portal (with its KDE backend) and kglobalaccel on demand, as on a Plasma desktop. Everything
+// runs as this process's user, in a runtime folder removed with the session.
+class KWinSession {
+public:
+    // Empty when every program the session needs is installed; otherwise the first missing one.
+    static QString missingProgram();
+
+    KWinSession();
+    // After a failed test, prints what KWin and the services of its bus printed.
+    ~KWinSession();
+    KWinSession(const KWinSession&) = delete;
+    KWinSession& operator=(const KWinSession&) = delete;
+
+    bool isRunning() const { return running; }
+    // A folder of the session's own, removed with it.
+    QString folder() const { return runtime.path(); }
+    // What a client of this session needs in its environment.
+    QProcessEnvironment clientEnvironment(const QString& home) const;
+    // The session bus, as this process joins it.
+    QDBusConnection bus() const;
+    // The resource class of the window KWin has made active, empty when none is; asked through
+    // a KWin script, whose print lands in KWin's log.
+    QString activeWindowClass();
+    bool waitForActiveWindow(const QString& windowClass, int timeoutMs = 5000);
+
+private:
+    bool startBus();
+    bool startCompositor();
+    bool shareEnvironmentWithServices();
+    QString connectionName() const;
+
+    QTemporaryDir runtime;
+    QProcess busDaemon;
+    QProcess kwin;
+    QString busAddress;
+    bool running = false;
+    int scriptsRun = 0;
+};
