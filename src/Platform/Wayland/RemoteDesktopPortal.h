@@ -3,6 +3,8 @@
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
+#include <QVariant>
+#include <QVariantMap>
 
 #include <deque>
 #include <functional>
@@ -10,7 +12,8 @@
 
 // A keyboard-only session of the desktop's RemoteDesktop portal
 // (org.freedesktop.portal.RemoteDesktop), where the desktop offers one (GNOME, KDE Plasma): the
-// user grants it once, then key presses sent through it reach the focused window.
+// user grants it once, then key presses sent through it reach the focused window. Where the
+// portal can, the grant outlives the process: the next start resumes it without asking.
 class RemoteDesktopPortal : public QObject {
     Q_OBJECT
 public:
@@ -30,6 +33,13 @@ public:
     bool sendKeysym(quint32 keysym, bool pressed);
 
 private:
+    void readVersion();
+    void createSession();
+    void selectDevices();
+    QVariantMap deviceOptions();
+    void startSession();
+    void keepRestoreToken(const QString& token);
+    QVariant sessionHandle() const;
     void request(const QString& method, QVariantList arguments,
                  std::function<void(const QVariantMap&)> then);
     void settle(State state, const QString& why = {});
@@ -38,6 +48,10 @@ private:
     QDBusConnection bus;
     QString session;
     State current = State::idle;
+    // The portal interface's version, known once the session is asked for.
+    uint version = 1;
+    // Whether the stored restore token went to this session, which uses it up.
+    bool tokenOffered = false;
     QString why;
     std::function<void()> onSettled;
     std::deque<std::pair<quint32, bool>> pendingKeys;
