@@ -16,18 +16,18 @@
 #include <QGuiApplication>
 #include <QStandardPaths>
 
+#include <linux/input-event-codes.h>
 #include <sys/stat.h>
-#include <xkbcommon/xkbcommon-keysyms.h>
 
 namespace {
 
 const QString kNoKeyboard = QStringLiteral("the compositor offers no virtual keyboard");
 
-// The keysyms sent through the portal, each with its state (1 pressed, 0 released).
-QList<std::pair<int, uint>> keysymsSent(const StandInPortal& portal, const QString& session) {
+// The key codes sent through the portal, each with its state (1 pressed, 0 released).
+QList<std::pair<int, uint>> keysSent(const StandInPortal& portal, const QString& session) {
     QList<std::pair<int, uint>> sent;
     for (const QDBusMessage& call : portal.calls()) {
-        if (call.member() != QLatin1String("NotifyKeyboardKeysym") ||
+        if (call.member() != QLatin1String("NotifyKeyboardKeycode") ||
             call.arguments().at(0).value<QDBusObjectPath>().path() != session)
             continue;
         sent.append({call.arguments().at(2).toInt(), call.arguments().at(3).toUInt()});
@@ -141,9 +141,10 @@ void TestRemoteDesktopPortal::grantedSessionPastesWithCtrlV() {
     QVERIFY(trust.obstacle().isEmpty());
     WaylandSyntheticEvents events(portal);
     QVERIFY(events.postKey(VirtualKey::V, ModifierFlag::Command));
+    // The keys of the keyboard, which paste under any layout.
     const QList<std::pair<int, uint>> expected{
-        {XKB_KEY_Control_L, 1}, {XKB_KEY_v, 1}, {XKB_KEY_v, 0}, {XKB_KEY_Control_L, 0}};
-    QTRY_COMPARE(keysymsSent(standIn, session), expected);
+        {KEY_LEFTCTRL, 1}, {KEY_V, 1}, {KEY_V, 0}, {KEY_LEFTCTRL, 0}};
+    QTRY_COMPARE(keysSent(standIn, session), expected);
 }
 
 // The picker then copies instead, and the log line it prints says why.

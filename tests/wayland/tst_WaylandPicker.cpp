@@ -13,7 +13,7 @@
 #include <QDBusObjectPath>
 #include <QGuiApplication>
 
-#include <xkbcommon/xkbcommon-keysyms.h>
+#include <linux/input-event-codes.h>
 
 using Target = WaylandPickerSession::Target;
 Q_DECLARE_METATYPE(WaylandPickerSession::Target)
@@ -424,8 +424,8 @@ void TestWaylandPicker::portalPasteKeepsTheEarlierClipboard() {
     const auto pressedV = [&] {
         return std::any_of(portal.calls().begin(), portal.calls().end(),
                            [](const QDBusMessage& call) {
-                               return call.member() == QLatin1String("NotifyKeyboardKeysym") &&
-                                      call.arguments().at(2).toInt() == XKB_KEY_v;
+                               return call.member() == QLatin1String("NotifyKeyboardKeycode") &&
+                                      call.arguments().at(2).toInt() == KEY_V;
                            });
     };
     QTRY_VERIFY(pressedV());

@@ -117,10 +117,18 @@ QString RemoteDesktopPortal::obstacle() const {
     return current == State::granted ? QString() : why;
 }
 
+bool RemoteDesktopPortal::sendKeycode(int evdevCode, bool pressed) {
+    return queueKey({QStringLiteral("NotifyKeyboardKeycode"), evdevCode, pressed});
+}
+
 bool RemoteDesktopPortal::sendKeysym(quint32 keysym, bool pressed) {
+    return queueKey({QStringLiteral("NotifyKeyboardKeysym"), int(keysym), pressed});
+}
+
+bool RemoteDesktopPortal::queueKey(PendingKey key) {
     if (current != State::granted || !bus.isConnected())
         return false;
-    pendingKeys.push_back({keysym, pressed});
+    pendingKeys.push_back(std::move(key));
     if (!keyInFlight)
         sendNextKey();
     return true;
@@ -133,11 +141,11 @@ void RemoteDesktopPortal::sendNextKey() {
     keyInFlight = !pendingKeys.empty();
     if (!keyInFlight)
         return;
-    const auto [keysym, pressed] = pendingKeys.front();
+    const PendingKey key = pendingKeys.front();
     pendingKeys.pop_front();
-    QDBusMessage call = DesktopPortal::methodCall(DesktopPortal::remoteDesktopInterface,
-                                                  QStringLiteral("NotifyKeyboardKeysym"));
-    call << sessionHandle() << QVariantMap() << int(keysym) << uint(pressed ? 1 : 0);
+    QDBusMessage call =
+        DesktopPortal::methodCall(DesktopPortal::remoteDesktopInterface, key.method);
+    call << sessionHandle() << QVariantMap() << key.code << uint(key.pressed ? 1 : 0);
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this](QDBusPendingCallWatcher* answered) {

@@ -8,7 +8,6 @@
 
 #include <deque>
 #include <functional>
-#include <utility>
 
 // A keyboard-only session of the desktop's RemoteDesktop portal
 // (org.freedesktop.portal.RemoteDesktop), where the desktop offers one (GNOME, KDE Plasma): the
@@ -28,8 +27,10 @@ public:
     // Why the session is not granted, for the log; empty once it is.
     QString obstacle() const;
 
-    // Presses (`pressed`) or releases the key of the X keysym, after the keys sent before it;
-    // false without a granted session.
+    // Presses (`pressed`) or releases a key, after the keys sent before it; false without a
+    // granted session. A key code (evdev) names a key of the keyboard, whatever the layout; a
+    // keysym names what the key types, which the desktop has to find a key for.
+    bool sendKeycode(int evdevCode, bool pressed);
     bool sendKeysym(quint32 keysym, bool pressed);
 
 private:
@@ -43,6 +44,12 @@ private:
     void request(const QString& method, QVariantList arguments,
                  std::function<void(const QVariantMap&)> then);
     void settle(State state, const QString& why = {});
+    struct PendingKey {
+        QString method;
+        int code;
+        bool pressed;
+    };
+    bool queueKey(PendingKey key);
     void sendNextKey();
 
     QDBusConnection bus;
@@ -54,6 +61,6 @@ private:
     bool tokenOffered = false;
     QString why;
     std::function<void()> onSettled;
-    std::deque<std::pair<quint32, bool>> pendingKeys;
+    std::deque<PendingKey> pendingKeys;
     bool keyInFlight = false;
 };

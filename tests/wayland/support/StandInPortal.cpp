@@ -42,7 +42,7 @@ bool StandInPortal::handleMessage(const QDBusMessage& message, const QDBusConnec
     if (message.interface() != shortcutsInterface && message.interface() != remoteDesktopInterface)
         return false;
     received.append(message);
-    if (message.member() == QLatin1String("NotifyKeyboardKeysym")) {
+    if (message.member().startsWith(QLatin1String("NotifyKeyboard"))) {
         bus.send(message.createReply());
         return true;
     }
