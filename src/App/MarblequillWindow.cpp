@@ -241,11 +241,13 @@ void MarblequillWindow::installEventMonitors() {
         InputEventMask::keyDown, [self](const InputEvent& event) -> std::optional<InputEvent> {
             return self ? self->handleLocalKeyDown(event) : event;
         });
-    globalMonitor = eventMonitor().addGlobal(
-        InputEventMask::leftMouseDown | InputEventMask::rightMouseDown, [self](const InputEvent&) {
-            if (self)
-                self->handleGlobalMouseDown();
-        });
+    globalMonitor =
+        eventMonitor().addGlobal(InputEventMask::leftMouseDown | InputEventMask::rightMouseDown |
+                                     InputEventMask::applicationDeactivated,
+                                 [self](const InputEvent& event) {
+                                     if (self)
+                                         self->handleGlobalMouseDown(event);
+                                 });
     globalKeyMonitor =
         eventMonitor().addGlobal(InputEventMask::keyDown, [self](const InputEvent& event) {
             if (self)
@@ -272,9 +274,11 @@ void MarblequillWindow::startKeyEventInterception() {
     interceptor.start();
 }
 
-// A click elsewhere closes the panel; the click itself still reaches its window.
-void MarblequillWindow::handleGlobalMouseDown() {
-    if (isVisible() && !frameGeometry().contains(Screen::mouseLocation()))
+// A click elsewhere closes the panel; the click itself still reaches its window. Where the system
+// shows no clicks sent to others, the focus moving to another application stands for one.
+void MarblequillWindow::handleGlobalMouseDown(const InputEvent& event) {
+    if (isVisible() && (event.type == InputEventType::applicationDeactivated ||
+                        !frameGeometry().contains(Screen::mouseLocation())))
         dismiss();
 }
 

@@ -110,7 +110,7 @@ private:
     void orderOut();
     void returnKeyboardFocus();
 
-    void handleGlobalMouseDown();
+    void handleGlobalMouseDown(const InputEvent& event);
     std::optional<InputEvent> handleLocalKeyDown(const InputEvent& event);
     void handleGlobalKeyDown(const InputEvent& event);
     void reactToGlobalKeyDown(const InputEvent& event);

@@ -5,6 +5,7 @@
 #include "common/TestEnvironment.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QLineEdit>
 
 using namespace ModifierFlag;
@@ -25,6 +26,7 @@ private slots:
     void removedLocalMonitorSeesNothing();
     void globalMonitorsGetTheirTypesWhileTheSourceRuns();
     void keysForThisApplicationAreNotGlobal();
+    void focusLeavingIsAnotherApplicationsEvent();
 
 private:
     std::unique_ptr<QLineEdit> field;
@@ -183,6 +185,21 @@ void EventMonitorRoutingTest::keysForThisApplicationAreNotGlobal() {
     field.reset();
     source.send({InputEventType::keyDown, VirtualKey::A, 0, QStringLiteral("a")});
     QCOMPARE(seen, 1);
+}
+
+// The report may come while our window still has the focus and lies under the last pointer
+// position known to us: it is about the window that took the focus all the same.
+void EventMonitorRoutingTest::focusLeavingIsAnotherApplicationsEvent() {
+    QCursor::setPos(field->mapToGlobal(field->rect().center()));
+    QCOMPARE(QGuiApplication::topLevelAt(QCursor::pos()), field->windowHandle());
+    TestGlobalEventSource source;
+    EventMonitor monitor(source);
+    QList<InputEventType> seen;
+    monitor.addGlobal(InputEventMask::leftMouseDown | InputEventMask::applicationDeactivated,
+                      [&](const InputEvent& event) { seen << event.type; });
+    source.send({InputEventType::leftMouseDown, 0, 0, std::nullopt});
+    source.send({InputEventType::applicationDeactivated, 0, 0, std::nullopt});
+    QCOMPARE(seen, QList<InputEventType>{InputEventType::applicationDeactivated});
 }
 
 MQ_TEST_MAIN(EventMonitorRoutingTest)

@@ -12,7 +12,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <xkbcommon/xkbcommon-keysyms.h>
+#include <linux/input-event-codes.h>
 
 namespace {
 
@@ -29,13 +29,29 @@ constexpr int kSearchSettleMs = 250;
 // Keys 10 ms apart, as a quick typist's.
 constexpr int kKeyGapMs = 10;
 
+// The key of each lower-case letter on a QWERTY keyboard; what it types depends on the layout.
+int letterKey(QChar letter) {
+    static const QHash<QChar, int> keys = [] {
+        QHash<QChar, int> table;
+        const std::pair<const char*, int> rows[] = {
+            {"qwertyuiop", KEY_Q}, {"asdfghjkl", KEY_A}, {"zxcvbnm", KEY_Z}};
+        for (const auto& [row, first] : rows) {
+            for (int i = 0; row[i]; ++i)
+                table.insert(QChar::fromLatin1(row[i]), first + i);
+        }
+        return table;
+    }();
+    return keys.value(letter, KEY_RESERVED);
+}
+
 // A Plasma user's desktop under a headless KWin with the real KDE portal: the picker started as
 // the user starts it, the application the user works in, and the user's keyboard, which here is
 // a RemoteDesktop session of the test's own (KWin offers no other way in).
 class KdeDesktop {
 public:
-    KdeDesktop()
-        : dataService(QStringLiteral(MQ_FIXTURES_DIR "/catalog-wayland")) {}
+    explicit KdeDesktop(const QString& keyboardLayouts = QStringLiteral("us"))
+        : session(keyboardLayouts)
+        , dataService(QStringLiteral(MQ_FIXTURES_DIR "/catalog-wayland")) {}
 
     ~KdeDesktop() {
         if (QTest::currentTestFailed()) {
@@ -145,7 +161,7 @@ public:
 
     // The entry's text once Return has ended the dialog.
     QString targetText() {
-        if (!pressKey(XKB_KEY_Return) || !ExternalCommand::waitForFinished(target, 5000))
+        if (!pressKey(KEY_ENTER) || !ExternalCommand::waitForFinished(target, 5000))
             return {};
         return QString::fromUtf8(target.readAllStandardOutput()).trimmed();
     }
@@ -171,27 +187,28 @@ public:
         return qdbus_cast<QList<int>>(reply.arguments().first());
     }
 
-    bool pressKey(quint32 keysym) {
-        if (!userKeyboard() || !keyboard->sendKeysym(keysym, true))
+    // A key of the keyboard, by its evdev code.
+    bool pressKey(int key) {
+        if (!userKeyboard() || !keyboard->sendKeycode(key, true))
             return false;
         QTest::qWait(kKeyGapMs);
-        const bool released = keyboard->sendKeysym(keysym, false);
+        const bool released = keyboard->sendKeycode(key, false);
         QTest::qWait(kKeyGapMs);
         return released;
     }
 
     // The key with `modifier` held.
-    bool pressKeyWith(quint32 modifier, quint32 keysym) {
-        if (!userKeyboard() || !keyboard->sendKeysym(modifier, true))
+    bool pressKeyWith(int modifier, int key) {
+        if (!userKeyboard() || !keyboard->sendKeycode(modifier, true))
             return false;
-        const bool pressed = pressKey(keysym);
-        return keyboard->sendKeysym(modifier, false) && pressed;
+        const bool pressed = pressKey(key);
+        return keyboard->sendKeycode(modifier, false) && pressed;
     }
 
-    // Lower-case letters, then time for a search they start to show its results.
+    // The keys of lower-case letters, then time for a search they start to show its results.
     bool type(const QString& letters) {
         for (const QChar letter : letters) {
-            if (!pressKey(letter.unicode()))
+            if (!pressKey(letterKey(letter)))
                 return false;
         }
         QTest::qWait(kSearchSettleMs);
@@ -241,6 +258,7 @@ class TestKdeDesktop : public QObject {
 private slots:
     void initTestCase();
     void portalShortcutTogglesThePanel();
+    void returnPastesThroughThePortalAndKeepsTheClipboard_data();
     void returnPastesThroughThePortalAndKeepsTheClipboard();
     void terminalGetsTheEmojiWithCtrlShiftV();
     void targetAppGetsTheEmojiThoughAnotherIsInFront();
@@ -269,34 +287,45 @@ void TestKdeDesktop::portalShortcutTogglesThePanel() {
 
     QVERIFY(desktop.pressShortcut());
     QVERIFY(desktop.kwin().waitForActiveWindow(kPanelClass));
-    QVERIFY(desktop.pressKey(XKB_KEY_Escape));
+    QVERIFY(desktop.pressKey(KEY_ESC));
     QVERIFY(desktop.kwin().waitForActiveWindow(kTargetClass));
 }
 
+void TestKdeDesktop::returnPastesThroughThePortalAndKeepsTheClipboard_data() {
+    QTest::addColumn<QString>("layouts");
+    QTest::newRow("us") << QStringLiteral("us");
+    // The first layout types no Latin letters: the paste keys must still paste.
+    QTest::newRow("ru,us") << QStringLiteral("ru,us");
+}
+
 // The emoji goes on the clipboard while the panel has the focus, Ctrl+V follows through the
-// portal once the target is active again, and what the user had copied comes back: pasted
-// once more, it is still there.
+// portal once the target is active again, and what the user had copied there comes back:
+// pasted once more, it is still there.
 void TestKdeDesktop::returnPastesThroughThePortalAndKeepsTheClipboard() {
-    KdeDesktop desktop;
+    QFETCH(QString, layouts);
+    KdeDesktop desktop(layouts);
     QVERIFY(desktop.launch());
     QVERIFY(desktop.openTarget());
     QVERIFY(desktop.type(QStringLiteral("earlier")));
-    QVERIFY(desktop.pressKeyWith(XKB_KEY_Control_L, XKB_KEY_a));
-    QVERIFY(desktop.pressKeyWith(XKB_KEY_Control_L, XKB_KEY_c));
-    QVERIFY(desktop.pressKey(XKB_KEY_End));
-    QTRY_COMPARE(desktop.clipboardText(), QByteArray("earlier"));
+    QVERIFY(desktop.pressKeyWith(KEY_LEFTCTRL, KEY_A));
+    QVERIFY(desktop.pressKeyWith(KEY_LEFTCTRL, KEY_C));
+    QVERIFY(desktop.pressKey(KEY_END));
+    QTRY_VERIFY(!desktop.clipboardText().isEmpty());
+    // What the keys typed in this layout.
+    const QByteArray earlier = desktop.clipboardText();
 
     QVERIFY(desktop.pressShortcut());
     QVERIFY(desktop.kwin().waitForActiveWindow(kPanelClass));
-    QVERIFY(desktop.type(QStringLiteral("cheerful")));
-    QVERIFY(desktop.pressKey(XKB_KEY_Return));
+    // Down selects the grid's first emoji, in any layout.
+    QVERIFY(desktop.pressKey(KEY_DOWN));
+    QVERIFY(desktop.pressKey(KEY_ENTER));
     QVERIFY(desktop.kwin().waitForActiveWindow(kTargetClass));
     QVERIFY(!desktop.app()
                  .waitForLineStartingWith(QStringLiteral("TypeManager: Clipboard restored to: "))
                  .isEmpty());
-    QTRY_COMPARE(desktop.clipboardText(), QByteArray("earlier"));
-    QVERIFY(desktop.pressKeyWith(XKB_KEY_Control_L, XKB_KEY_v));
-    QCOMPARE(desktop.targetText(), QStringLiteral("earlier😀earlier"));
+    QTRY_COMPARE(desktop.clipboardText(), earlier);
+    QVERIFY(desktop.pressKeyWith(KEY_LEFTCTRL, KEY_V));
+    QCOMPARE(desktop.targetText(), QString::fromUtf8(earlier + "😀" + earlier));
     QVERIFY(!desktop.app().lines().contains(kNoTargetWarning));
 }
 
@@ -310,7 +339,7 @@ void TestKdeDesktop::terminalGetsTheEmojiWithCtrlShiftV() {
     QVERIFY(desktop.pressShortcut());
     QVERIFY(desktop.kwin().waitForActiveWindow(kPanelClass));
     QVERIFY(desktop.type(QStringLiteral("cheerful")));
-    QVERIFY(desktop.pressKey(XKB_KEY_Return));
+    QVERIFY(desktop.pressKey(KEY_ENTER));
     QVERIFY(desktop.kwin().waitForActiveWindow(kTerminalClass));
     QCOMPARE(desktop.terminalBytes(4), QByteArray("😀"));
     QVERIFY(desktop.app().lines().contains(
@@ -329,7 +358,7 @@ void TestKdeDesktop::targetAppGetsTheEmojiThoughAnotherIsInFront() {
     QVERIFY(desktop.startAgain({QStringLiteral("--target-app"), kTerminalClass}));
     QVERIFY(desktop.kwin().waitForActiveWindow(kPanelClass));
     QVERIFY(desktop.type(QStringLiteral("cheerful")));
-    QVERIFY(desktop.pressKey(XKB_KEY_Return));
+    QVERIFY(desktop.pressKey(KEY_ENTER));
     QVERIFY(desktop.kwin().waitForActiveWindow(kTerminalClass));
     QCOMPARE(desktop.terminalBytes(4), QByteArray("😀"));
     QVERIFY(desktop.app()
@@ -348,7 +377,7 @@ void TestKdeDesktop::reportsFromOthersThanKWinAreIgnored() {
     QVERIFY(desktop.pressShortcut());
     QVERIFY(desktop.kwin().waitForActiveWindow(kPanelClass));
     QVERIFY(desktop.type(QStringLiteral("cheerful")));
-    QVERIFY(desktop.pressKey(XKB_KEY_Return));
+    QVERIFY(desktop.pressKey(KEY_ENTER));
     QVERIFY(desktop.kwin().waitForActiveWindow(kTargetClass));
     QVERIFY(
         !desktop.app().waitForLineStartingWith(QStringLiteral("TypeManager: Typed ")).isEmpty());
@@ -375,7 +404,7 @@ void TestKdeDesktop::reportingScriptGoesWithThePicker() {
 
     QVERIFY(desktop.pressShortcut());
     QVERIFY(desktop.kwin().waitForActiveWindow(kPanelClass));
-    QVERIFY(desktop.pressKeyWith(XKB_KEY_Control_L, XKB_KEY_q));
+    QVERIFY(desktop.pressKeyWith(KEY_LEFTCTRL, KEY_Q));
     QVERIFY(desktop.app().waitForExit());
     QCOMPARE(desktop.app().exitCode(), 0);
     QVERIFY(!desktop.kwin().isScriptLoaded(kReportingPlugin));

@@ -13,7 +13,7 @@
 #include <QDBusObjectPath>
 #include <QGuiApplication>
 
-#include <xkbcommon/xkbcommon-keysyms.h>
+#include <linux/input-event-codes.h>
 
 using Target = WaylandPickerSession::Target;
 Q_DECLARE_METATYPE(WaylandPickerSession::Target)
@@ -51,6 +51,14 @@ QList<std::pair<QString, QByteArray>> clipboardData(WaylandPickerSession& sessio
     return data;
 }
 
+// Starts the picker again with `argument`, which the running one takes over.
+bool handOver(WaylandPickerSession& session, const QString& argument) {
+    QProcess later;
+    session.sway().prepare(later, session.app().executable(), {argument}, session.app().home());
+    later.start();
+    return ExternalCommand::waitForFinished(later, 20000) && later.exitCode() == 0;
+}
+
 void addTargets(const char* name, const QString& query, const QString& tone,
                 const QString& expected) {
     for (const auto& [target, label] :
@@ -72,6 +80,8 @@ private slots:
     void joinerSequencesTypeWhole_data();
     void joinerSequencesTypeWhole();
     void toggleAndEscapeGiveTheFocusBack();
+    void focusElsewhereDismissesThePanel_data();
+    void focusElsewhereDismissesThePanel();
     void altClickCopiesWithTheMarkers();
     void twoHundredChoicesInARowLoseNothing();
     void selfCheckReportsTheWaylandRoutes();
@@ -173,6 +183,78 @@ void TestWaylandPicker::toggleAndEscapeGiveTheFocusBack() {
     QCOMPARE(session.sway().focusedAppId(), QStringLiteral("foot"));
     // Nothing the picker did reached the terminal.
     QCOMPARE(session.targetText(Target::terminal), QString());
+}
+
+void TestWaylandPicker::focusElsewhereDismissesThePanel_data() {
+    QTest::addColumn<Target>("target");
+    QTest::addColumn<bool>("byClick");
+    QTest::newRow("foot focused by the compositor") << Target::terminal << false;
+    QTest::newRow("click into foot") << Target::terminal << true;
+    QTest::newRow("zenity focused by the compositor") << Target::gtkEntry << false;
+}
+
+// Another window taking the focus closes the panel as a click outside it does, through the one
+// dismissal: nothing is typed, and the shortcut shows the panel again. The picker's own menu and
+// skin-tone selector leave it open, and so does an alert of the picker's taking the focus.
+void TestWaylandPicker::focusElsewhereDismissesThePanel() {
+    QFETCH(Target, target);
+    QFETCH(bool, byClick);
+    const QString targetId =
+        target == Target::terminal ? QStringLiteral("foot") : QStringLiteral("zenity");
+    const QString panelId = QStringLiteral("marblequill");
+    constexpr int kLongerThanAFocusChange = 400;
+    WaylandPickerSession session;
+    QVERIFY(session.launch());
+    QVERIFY(session.openTarget(target));
+    QVERIFY(session.toggle(true));
+    QVERIFY(session.search(QStringLiteral("waving")));
+    const QPoint panel = session.panelRect().topLeft();
+    WaylandTestPointer pointer(session.sway().socket(), SwaySession::outputSize);
+    QVERIFY(pointer.isReady());
+
+    // Escape goes to the open menu, which closes; without a menu it would close the panel.
+    QVERIFY(pointer.click(panel + PanelLayout::menuButton().center()));
+    QTest::qWait(kLongerThanAFocusChange);
+    session.sway().screenshot(QStringLiteral("menu"));
+    QCOMPARE(session.sway().focusedAppId(), panelId);
+    QVERIFY(session.keyboard().press(QStringLiteral("Escape")));
+    QTest::qWait(kLongerThanAFocusChange);
+    QCOMPARE(session.sway().focusedAppId(), panelId);
+
+    const QRect hand = PanelLayout({1}).item(0, 0);
+    const QRect selector = PanelLayout::toneSelector(hand).translated(panel);
+    const QImage before = session.sway().screenshot(QStringLiteral("searched"));
+    QVERIFY(pointer.click(panel + hand.center(), WaylandTestPointer::Button::right));
+    QTest::qWait(kLongerThanAFocusChange);
+    const QImage opened = session.sway().screenshot(QStringLiteral("tones"));
+    QVERIFY(!before.isNull() && opened.copy(selector) != before.copy(selector));
+    QCOMPARE(session.sway().focusedAppId(), panelId);
+
+    // The test's data service has no update feed: the check ends in an alert, which Return closes.
+    QVERIFY(handOver(session, QStringLiteral("--check-for-updates")));
+    QVERIFY(!session.app()
+                 .waitForLineStartingWith(QStringLiteral("UpdateManager: Update check failed"))
+                 .isEmpty());
+    QTest::qWait(kLongerThanAFocusChange);
+    session.sway().screenshot(QStringLiteral("alert"));
+    QVERIFY(session.waitForPanelMapped(true, 0));
+    QVERIFY(session.keyboard().press(QStringLiteral("Return")));
+    QTest::qWait(kLongerThanAFocusChange);
+    QCOMPARE(session.sway().focusedAppId(), panelId);
+
+    if (byClick)
+        QVERIFY(pointer.click(QPoint(20, 20)));
+    else
+        QVERIFY(session.sway().command(QStringLiteral("[app_id=%1] focus").arg(targetId)));
+    QVERIFY(session.waitForPanelMapped(false));
+    QCOMPARE(session.sway().focusedAppId(), targetId);
+
+    QVERIFY(session.toggle(true));
+    QVERIFY(session.toggle(false));
+    QCOMPARE(session.sway().focusedAppId(), targetId);
+    if (target == Target::gtkEntry)
+        QVERIFY(session.keyboard().press(QStringLiteral("Return")));
+    QCOMPARE(session.targetText(target), QString());
 }
 
 // Alt+click copies instead of typing: the emoji and both concealment markers stay on the
@@ -342,8 +424,8 @@ void TestWaylandPicker::portalPasteKeepsTheEarlierClipboard() {
     const auto pressedV = [&] {
         return std::any_of(portal.calls().begin(), portal.calls().end(),
                            [](const QDBusMessage& call) {
-                               return call.member() == QLatin1String("NotifyKeyboardKeysym") &&
-                                      call.arguments().at(2).toInt() == XKB_KEY_v;
+                               return call.member() == QLatin1String("NotifyKeyboardKeycode") &&
+                                      call.arguments().at(2).toInt() == KEY_V;
                            });
     };
     QTRY_VERIFY(pressedV());

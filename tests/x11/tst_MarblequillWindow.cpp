@@ -180,6 +180,14 @@ void TestMarblequillWindow::clickInsideKeepsThePanelAndLendsItTheFocus() {
     QTest::qWait(100);
     QVERIFY(window->isVisible());
 
+    // On X11 only a click elsewhere closes it, not the focus moving away without one.
+    QVERIFY(Xdotool::activate(QString::number(zenityWindow)));
+    QTRY_COMPARE(WindowProbe::focusedWindow(), zenityWindow);
+    QTest::qWait(300);
+    QVERIFY(window->isVisible());
+    QVERIFY(WindowProbe::clickAt(window->geometry().center()));
+    QTRY_VERIFY(window->isKeyWindow());
+
     // Hidden, the panel hands the keyboard back to the application it came from.
     window->dismiss();
     QTRY_COMPARE(WindowProbe::focusedWindow(), zenityWindow);
@@ -197,7 +205,7 @@ void TestMarblequillWindow::focusTakenGoesBackToTheApplicationThatHadIt() {
     workspace.setFrontmostApplication(editor);
     DesktopPlatform::install(std::move(desktop));
     window->showAtMouseLocation();
-    window->makeKeyWindow();
+    QVERIFY(WindowProbe::clickAt(window->geometry().center()));
     QTRY_VERIFY(window->isKeyWindow());
 
     window->dismiss();

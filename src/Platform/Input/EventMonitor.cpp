@@ -82,8 +82,15 @@ bool EventMonitor::consumesLocal(const QKeyEvent& keyEvent) {
     return false;
 }
 
+// The focus leaving this application is by definition about another one.
 bool EventMonitor::isForThisApplication(const InputEvent& event) {
-    if (event.type == InputEventType::keyDown)
+    switch (event.type) {
+    case InputEventType::keyDown:
         return QGuiApplication::focusWindow() != nullptr;
-    return QGuiApplication::topLevelAt(QCursor::pos()) != nullptr;
+    case InputEventType::leftMouseDown:
+    case InputEventType::rightMouseDown:
+        return QGuiApplication::topLevelAt(QCursor::pos()) != nullptr;
+    default:
+        return false;
+    }
 }

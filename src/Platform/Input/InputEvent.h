@@ -8,6 +8,9 @@ enum class InputEventType : quint32 {
     leftMouseDown = 1,
     rightMouseDown = 3,
     keyDown = 10,
+    // The keyboard focus has left this application for another one's window. Only systems that
+    // show no presses sent to other applications report it, as their sign of a click elsewhere.
+    applicationDeactivated = 13,
     // Sent to a tap's callback when the system has stopped delivering presses to it.
     tapDisabled = 0xFFFFFFFE,
 };
@@ -17,13 +20,14 @@ namespace InputEventMask {
 inline constexpr quint64 leftMouseDown = quint64(1) << 1;
 inline constexpr quint64 rightMouseDown = quint64(1) << 3;
 inline constexpr quint64 keyDown = quint64(1) << 10;
+inline constexpr quint64 applicationDeactivated = quint64(1) << 13;
 
 inline constexpr quint64 of(InputEventType type) {
     return type == InputEventType::tapDisabled ? 0 : quint64(1) << quint32(type);
 }
 } // namespace InputEventMask
 
-// A key press or mouse press as every layer above the windowing system sees it.
+// A key press, mouse press or focus change as every layer above the windowing system sees it.
 struct InputEvent {
     InputEventType type = InputEventType::keyDown;
     quint16 keyCode = 0;

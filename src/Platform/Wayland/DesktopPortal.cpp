@@ -13,13 +13,17 @@ QDBusMessage DesktopPortal::methodCall(const QString& interface, const QString& 
     return QDBusMessage::createMethodCall(service, path, interface, method);
 }
 
-std::optional<QVariant> DesktopPortal::property(const QDBusConnection& bus,
-                                                const QString& interface, const QString& name,
-                                                int timeoutMs) {
+QDBusMessage DesktopPortal::propertyCall(const QString& interface, const QString& name) {
     QDBusMessage call =
         methodCall(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     call << interface << name;
-    const QDBusMessage reply = bus.call(call, QDBus::Block, timeoutMs);
+    return call;
+}
+
+std::optional<QVariant> DesktopPortal::property(const QDBusConnection& bus,
+                                                const QString& interface, const QString& name,
+                                                int timeoutMs) {
+    const QDBusMessage reply = bus.call(propertyCall(interface, name), QDBus::Block, timeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return std::nullopt;
     return reply.arguments().first().value<QDBusVariant>().variant();

@@ -17,6 +17,9 @@ public:
 
     // A call of `method` on the portal object's `interface`, to be given its arguments.
     static QDBusMessage methodCall(const QString& interface, const QString& method);
+    // The call that reads the property `name` of the portal's `interface`; its reply holds the
+    // value as a variant.
+    static QDBusMessage propertyCall(const QString& interface, const QString& name);
     // A property of one of the portal's interfaces; absent when no portal offers the interface.
     // Blocks up to `timeoutMs`: for checks, not for the running picker.
     static std::optional<QVariant> property(const QDBusConnection& bus, const QString& interface,

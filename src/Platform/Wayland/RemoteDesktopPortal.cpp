@@ -3,16 +3,23 @@
 #include "Platform/Foundation/Log.h"
 #include "Platform/Wayland/DesktopPortal.h"
 #include "Platform/Wayland/PortalRequest.h"
+#include "Platform/Wayland/RemoteDesktopRestoreToken.h"
 
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
 #include <QPointer>
 
 namespace {
 
 // The device types of SelectDevices: keyboard only.
 constexpr uint kKeyboard = 1;
+// The interface version that brought persist_mode and restore tokens, and the persist mode that
+// keeps a grant until the user revokes it.
+constexpr uint kFirstPersistingVersion = 2;
+constexpr uint kPersistUntilRevoked = 2;
 // Each portal session needs a path of its own: KDE's portal fails a second session on a path
 // the GlobalShortcuts session already took.
 const QString sessionToken = QStringLiteral("marblequill_typing");
@@ -32,44 +39,96 @@ void RemoteDesktopPortal::start(std::function<void()> settled) {
         return;
     }
     current = State::asking;
-    QPointer<RemoteDesktopPortal> self(this);
+    readVersion();
+}
+
+// A portal that does not say is taken for the first version, which knows no restore tokens.
+void RemoteDesktopPortal::readVersion() {
+    const QDBusMessage call = DesktopPortal::propertyCall(DesktopPortal::remoteDesktopInterface,
+                                                          QStringLiteral("version"));
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this](QDBusPendingCallWatcher* done) {
+                done->deleteLater();
+                const QDBusPendingReply<QDBusVariant> reply = *done;
+                version = reply.isError() ? 1 : reply.value().variant().toUInt();
+                createSession();
+            });
+}
+
+void RemoteDesktopPortal::createSession() {
     request(QStringLiteral("CreateSession"),
             {QVariantMap{{QStringLiteral("session_handle_token"), sessionToken}}},
-            [self](const QVariantMap& results) {
-                if (!self)
-                    return;
-                self->session = results.value(QStringLiteral("session_handle")).toString();
-                const QVariant handle = QVariant::fromValue(QDBusObjectPath(self->session));
-                self->request(QStringLiteral("SelectDevices"),
-                              {handle, QVariantMap{{QStringLiteral("types"), kKeyboard}}},
-                              [self, handle](const QVariantMap&) {
-                                  if (!self)
-                                      return;
-                                  self->request(
-                                      QStringLiteral("Start"), {handle, QString(), QVariantMap{}},
-                                      [self](const QVariantMap& granted) {
-                                          if (!self)
-                                              return;
-                                          if (granted.value(QStringLiteral("devices")).toUInt() &
-                                              kKeyboard)
-                                              self->settle(State::granted);
-                                          else
-                                              self->settle(State::refused,
-                                                           QStringLiteral("the desktop granted "
-                                                                          "no keyboard"));
-                                      });
-                              });
+            [this](const QVariantMap& results) {
+                session = results.value(QStringLiteral("session_handle")).toString();
+                selectDevices();
             });
+}
+
+void RemoteDesktopPortal::selectDevices() {
+    request(QStringLiteral("SelectDevices"), {sessionHandle(), deviceOptions()},
+            [this](const QVariantMap&) { startSession(); });
+}
+
+// From its second version on, the portal can keep the grant until the user revokes it and
+// resume it from the token the last session left.
+QVariantMap RemoteDesktopPortal::deviceOptions() {
+    QVariantMap options{{QStringLiteral("types"), kKeyboard}};
+    if (version < kFirstPersistingVersion)
+        return options;
+    options.insert(QStringLiteral("persist_mode"), kPersistUntilRevoked);
+    if (const std::optional<QString> token = RemoteDesktopRestoreToken::load()) {
+        options.insert(QStringLiteral("restore_token"), *token);
+        tokenOffered = true;
+    }
+    return options;
+}
+
+void RemoteDesktopPortal::startSession() {
+    request(QStringLiteral("Start"), {sessionHandle(), QString(), QVariantMap{}},
+            [this](const QVariantMap& granted) {
+                if (!(granted.value(QStringLiteral("devices")).toUInt() & kKeyboard)) {
+                    settle(State::refused, QStringLiteral("the desktop granted no keyboard"));
+                    return;
+                }
+                keepRestoreToken(granted.value(QStringLiteral("restore_token")).toString());
+                settle(State::granted);
+            });
+}
+
+// The token offered is used up: the new one takes its place, or none does.
+void RemoteDesktopPortal::keepRestoreToken(const QString& token) {
+    if (token.isEmpty()) {
+        if (tokenOffered)
+            RemoteDesktopRestoreToken::drop();
+        return;
+    }
+    if (!RemoteDesktopRestoreToken::store(token))
+        Log::line(QStringLiteral("[Marblequill] Could not keep the permission to type for the "
+                                 "next start in %1")
+                      .arg(RemoteDesktopRestoreToken::path()));
+}
+
+QVariant RemoteDesktopPortal::sessionHandle() const {
+    return QVariant::fromValue(QDBusObjectPath(session));
 }
 
 QString RemoteDesktopPortal::obstacle() const {
     return current == State::granted ? QString() : why;
 }
 
+bool RemoteDesktopPortal::sendKeycode(int evdevCode, bool pressed) {
+    return queueKey({QStringLiteral("NotifyKeyboardKeycode"), evdevCode, pressed});
+}
+
 bool RemoteDesktopPortal::sendKeysym(quint32 keysym, bool pressed) {
+    return queueKey({QStringLiteral("NotifyKeyboardKeysym"), int(keysym), pressed});
+}
+
+bool RemoteDesktopPortal::queueKey(PendingKey key) {
     if (current != State::granted || !bus.isConnected())
         return false;
-    pendingKeys.push_back({keysym, pressed});
+    pendingKeys.push_back(std::move(key));
     if (!keyInFlight)
         sendNextKey();
     return true;
@@ -82,12 +141,11 @@ void RemoteDesktopPortal::sendNextKey() {
     keyInFlight = !pendingKeys.empty();
     if (!keyInFlight)
         return;
-    const auto [keysym, pressed] = pendingKeys.front();
+    const PendingKey key = pendingKeys.front();
     pendingKeys.pop_front();
-    QDBusMessage call = DesktopPortal::methodCall(DesktopPortal::remoteDesktopInterface,
-                                                  QStringLiteral("NotifyKeyboardKeysym"));
-    call << QVariant::fromValue(QDBusObjectPath(session)) << QVariantMap() << int(keysym)
-         << uint(pressed ? 1 : 0);
+    QDBusMessage call =
+        DesktopPortal::methodCall(DesktopPortal::remoteDesktopInterface, key.method);
+    call << sessionHandle() << QVariantMap() << key.code << uint(key.pressed ? 1 : 0);
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this](QDBusPendingCallWatcher* answered) {
@@ -97,7 +155,7 @@ void RemoteDesktopPortal::sendNextKey() {
 }
 
 // A request the user cancels (response 1) is a refusal; the portal missing or failing otherwise
-// leaves the route unavailable.
+// leaves the route unavailable. `then` runs only while this object lives.
 void RemoteDesktopPortal::request(const QString& method, QVariantList arguments,
                                   std::function<void(const QVariantMap&)> then) {
     QPointer<RemoteDesktopPortal> self(this);
@@ -121,7 +179,11 @@ void RemoteDesktopPortal::request(const QString& method, QVariantList arguments,
         this);
 }
 
+// A token offered to a session that did not start may be stale: dropped, so that the next start
+// asks afresh instead of failing on it again.
 void RemoteDesktopPortal::settle(State state, const QString& reason) {
+    if (state != State::granted && tokenOffered)
+        RemoteDesktopRestoreToken::drop();
     current = state;
     why = reason;
     if (state == State::granted)

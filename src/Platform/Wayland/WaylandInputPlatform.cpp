@@ -1,21 +1,14 @@
 #include "WaylandInputPlatform.h"
 
-#include "Platform/Input/TestGlobalEventSource.h"
 #include "Platform/Wayland/RemoteDesktopPortal.h"
 #include "Platform/Wayland/WaylandAccessibility.h"
 #include "Platform/Wayland/WaylandConnection.h"
+#include "Platform/Wayland/WaylandFocusLossSource.h"
 #include "Platform/Wayland/WaylandShortcutTaps.h"
 #include "Platform/Wayland/WaylandSyntheticEvents.h"
 #include "Platform/Wayland/WaylandTextTyping.h"
 
 namespace {
-
-// Wayland shows no client the keys and clicks sent to others.
-std::shared_ptr<GlobalEventSource> noGlobalEvents() {
-    auto source = std::make_shared<TestGlobalEventSource>();
-    source->setAvailable(false);
-    return source;
-}
 
 QString noKeyboard(bool connected) {
     return connected ? QStringLiteral("the compositor offers no virtual keyboard")
@@ -37,7 +30,8 @@ std::unique_ptr<InputPlatform> WaylandInputPlatform::create(const QByteArray& di
         portal->start();
     }
     return std::make_unique<InputPlatform>(InputPlatform::Services{
-        std::make_shared<WaylandShortcutTaps>(QDBusConnection::sessionBus()), noGlobalEvents(),
+        std::make_shared<WaylandShortcutTaps>(QDBusConnection::sessionBus()),
+        std::make_shared<WaylandFocusLossSource>(),
         std::make_shared<WaylandSyntheticEvents>(portal),
         std::make_shared<WaylandAccessibility>(canType, noKeyboard(connection != nullptr), portal),
         std::move(typing)});

@@ -4,7 +4,7 @@
 #include "Platform/Input/VirtualKey.h"
 #include "Platform/Wayland/RemoteDesktopPortal.h"
 
-#include <xkbcommon/xkbcommon-keysyms.h>
+#include <linux/input-event-codes.h>
 #include <xkbcommon/xkbcommon.h>
 
 #include <optional>
@@ -13,36 +13,40 @@
 
 namespace {
 
-std::optional<quint32> keysymFor(quint16 keyCode) {
+// Keys go as the keys of a keyboard, as the user's own would: Ctrl with the V key pastes
+// whatever the layout (toolkits match shortcuts on the key), where a keysym makes the desktop
+// look for a key that types it (under a Russian first layout, KDE's portal types Latin keysyms
+// as other letters or not at all).
+std::optional<int> evdevCodeFor(quint16 keyCode) {
     switch (keyCode) {
     case VirtualKey::V:
-        return XKB_KEY_v;
+        return KEY_V;
     case VirtualKey::Return:
-        return XKB_KEY_Return;
+        return KEY_ENTER;
     case VirtualKey::Tab:
-        return XKB_KEY_Tab;
+        return KEY_TAB;
     case VirtualKey::Space:
-        return XKB_KEY_space;
+        return KEY_SPACE;
     case VirtualKey::Delete:
-        return XKB_KEY_BackSpace;
+        return KEY_BACKSPACE;
     case VirtualKey::Escape:
-        return XKB_KEY_Escape;
+        return KEY_ESC;
     default:
         return std::nullopt;
     }
 }
 
 // Command is Ctrl, Control is Super, Option is Alt.
-std::vector<quint32> modifierKeysyms(quint64 flags) {
-    std::vector<quint32> keysyms;
-    for (const auto& [flag, keysym] : {std::pair{ModifierFlag::Command, XKB_KEY_Control_L},
-                                       std::pair{ModifierFlag::Control, XKB_KEY_Super_L},
-                                       std::pair{ModifierFlag::Option, XKB_KEY_Alt_L},
-                                       std::pair{ModifierFlag::Shift, XKB_KEY_Shift_L}}) {
+std::vector<int> modifierCodes(quint64 flags) {
+    std::vector<int> codes;
+    for (const auto& [flag, code] : {std::pair{ModifierFlag::Command, KEY_LEFTCTRL},
+                                     std::pair{ModifierFlag::Control, KEY_LEFTMETA},
+                                     std::pair{ModifierFlag::Option, KEY_LEFTALT},
+                                     std::pair{ModifierFlag::Shift, KEY_LEFTSHIFT}}) {
         if (flags & flag)
-            keysyms.push_back(keysym);
+            codes.push_back(code);
     }
-    return keysyms;
+    return codes;
 }
 
 } // namespace
@@ -51,16 +55,16 @@ WaylandSyntheticEvents::WaylandSyntheticEvents(std::shared_ptr<RemoteDesktopPort
     : portal(std::move(portal)) {}
 
 bool WaylandSyntheticEvents::postKey(quint16 keyCode, quint64 modifierFlags) {
-    const std::optional<quint32> key = keysymFor(keyCode);
+    const std::optional<int> key = evdevCodeFor(keyCode);
     if (!key || !isGranted())
         return false;
-    const std::vector<quint32> modifiers = modifierKeysyms(modifierFlags);
+    const std::vector<int> modifiers = modifierCodes(modifierFlags);
     bool sent = true;
-    for (const quint32 modifier : modifiers)
-        sent = portal->sendKeysym(modifier, true) && sent;
-    sent = portal->sendKeysym(*key, true) && portal->sendKeysym(*key, false) && sent;
+    for (const int modifier : modifiers)
+        sent = portal->sendKeycode(modifier, true) && sent;
+    sent = portal->sendKeycode(*key, true) && portal->sendKeycode(*key, false) && sent;
     for (auto modifier = modifiers.rbegin(); modifier != modifiers.rend(); ++modifier)
-        sent = portal->sendKeysym(*modifier, false) && sent;
+        sent = portal->sendKeycode(*modifier, false) && sent;
     return sent;
 }
 

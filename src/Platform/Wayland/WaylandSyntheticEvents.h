@@ -6,8 +6,8 @@
 
 class RemoteDesktopPortal;
 
-// Key presses sent through the desktop's RemoteDesktop portal, as X keysyms, once the user has
-// granted its session.
+// Key presses sent through the desktop's RemoteDesktop portal once the user has granted its
+// session: keys as the keyboard's own key codes, text as X keysyms.
 class WaylandSyntheticEvents : public SyntheticEvents {
 public:
     explicit WaylandSyntheticEvents(std::shared_ptr<RemoteDesktopPortal> portal);

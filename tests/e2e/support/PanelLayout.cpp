@@ -6,6 +6,9 @@
 namespace {
 
 constexpr int kSearchBand = 52;
+constexpr int kSearchBarMargin = 8;
+constexpr int kSearchBarHeight = 36;
+constexpr int kMenuButton = 24;
 constexpr int kTabBar = 36;
 constexpr int kHeader = 28;
 constexpr int kItem = 40;
@@ -22,6 +25,12 @@ PanelLayout::PanelLayout(QList<int> sectionSizes)
 
 QRect PanelLayout::grid() {
     return {0, kSearchBand, panelSize.width(), panelSize.height() - kSearchBand - kTabBar};
+}
+
+QRect PanelLayout::menuButton() {
+    const int barRight = panelSize.width() - kSearchBarMargin;
+    return {barRight - kInset - kMenuButton,
+            kSearchBarMargin + (kSearchBarHeight - kMenuButton) / 2, kMenuButton, kMenuButton};
 }
 
 int PanelLayout::itemsPerRow() {

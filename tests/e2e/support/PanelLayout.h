@@ -23,6 +23,8 @@ public:
 
     static int itemsPerRow();
     static QRect grid();
+    // The search bar's menu button, at the bar's right end.
+    static QRect menuButton();
     // The whole row of the items shown in one section's first line.
     QRect firstRow(int section) const;
     static QRect toneSelector(const QRect& item);

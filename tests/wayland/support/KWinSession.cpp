@@ -52,10 +52,10 @@ QString KWinSession::missingProgram() {
     return {};
 }
 
-KWinSession::KWinSession()
+KWinSession::KWinSession(const QString& keyboardLayouts)
     : runtime(QDir::tempPath() + QStringLiteral("/mq-kwin-XXXXXX")) {
     QDir(runtime.path()).mkpath(QStringLiteral("home"));
-    running = startBus() && startCompositor() && shareEnvironmentWithServices();
+    running = startBus() && startCompositor(keyboardLayouts) && shareEnvironmentWithServices();
 }
 
 KWinSession::~KWinSession() {
@@ -95,7 +95,7 @@ bool KWinSession::startBus() {
 
 // The installed binary carries file capabilities, which this sandbox may refuse to execute;
 // a copy carries none.
-bool KWinSession::startCompositor() {
+bool KWinSession::startCompositor(const QString& keyboardLayouts) {
     const QString binary = runtime.filePath(QStringLiteral("kwin_wayland"));
     if (!QFile::copy(QStandardPaths::findExecutable(QStringLiteral("kwin_wayland")), binary))
         return false;
@@ -103,6 +103,8 @@ bool KWinSession::startCompositor() {
     // What the scripts print.
     environment.insert(QStringLiteral("QT_LOGGING_RULES"),
                        QStringLiteral("kwin_scripting.debug=true"));
+    // With no layout configured, KWin takes xkbcommon's defaults.
+    environment.insert(QStringLiteral("XKB_DEFAULT_LAYOUT"), keyboardLayouts);
     kwin.setProcessEnvironment(environment);
     kwin.setWorkingDirectory(runtime.path());
     kwin.setStandardOutputFile(runtime.filePath(QStringLiteral("kwin.log")));

@@ -14,7 +14,9 @@ public:
     // Empty when every program the session needs is installed; otherwise the first missing one.
     static QString missingProgram();
 
-    KWinSession();
+    // `keyboardLayouts`: the layouts of the session's keyboard, the first active, as XKB names
+    // them ("us", "ru,us").
+    explicit KWinSession(const QString& keyboardLayouts = QStringLiteral("us"));
     // After a failed test, prints what KWin and the services of its bus printed.
     ~KWinSession();
     KWinSession(const KWinSession&) = delete;
@@ -36,7 +38,7 @@ public:
 
 private:
     bool startBus();
-    bool startCompositor();
+    bool startCompositor(const QString& keyboardLayouts);
     bool shareEnvironmentWithServices();
     QString connectionName() const;
     // A call of KWin's scripting service; an invalid message when KWin did not answer.

@@ -11,6 +11,7 @@ const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString shortcutsInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
 const QString remoteDesktopInterface = QStringLiteral("org.freedesktop.portal.RemoteDesktop");
+const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 
 QString callerPart(const QDBusMessage& message) {
     QString sender = message.service().mid(1);
@@ -36,10 +37,12 @@ QString StandInPortal::introspect(const QString&) const {
 
 // A request's handle comes back at once; its Response follows, as a real portal's does.
 bool StandInPortal::handleMessage(const QDBusMessage& message, const QDBusConnection&) {
+    if (message.interface() == propertiesInterface)
+        return answerProperty(message);
     if (message.interface() != shortcutsInterface && message.interface() != remoteDesktopInterface)
         return false;
     received.append(message);
-    if (message.member() == QLatin1String("NotifyKeyboardKeysym")) {
+    if (message.member().startsWith(QLatin1String("NotifyKeyboard"))) {
         bus.send(message.createReply());
         return true;
     }
@@ -49,15 +52,20 @@ bool StandInPortal::handleMessage(const QDBusMessage& message, const QDBusConnec
             .arg(callerPart(message), options.value(QStringLiteral("handle_token")).toString());
     QVariantMap results;
     uint response = 0;
+    if (message.member() == QLatin1String("SelectDevices"))
+        persistRequested = options.value(QStringLiteral("persist_mode")).toUInt() != 0;
     if (message.member() == QLatin1String("Start")) {
         response = grantsRemoteDesktop ? 0 : 1;
         if (grantsRemoteDesktop)
-            results.insert(QStringLiteral("devices"), uint(1));
+            results = startResults();
     }
     if (message.member() == QLatin1String("CreateSession")) {
-        session = QStringLiteral("/org/freedesktop/portal/desktop/session/%1/%2")
-                      .arg(callerPart(message),
-                           options.value(QStringLiteral("session_handle_token")).toString());
+        const QString session =
+            QStringLiteral("/org/freedesktop/portal/desktop/session/%1/%2")
+                .arg(callerPart(message),
+                     options.value(QStringLiteral("session_handle_token")).toString());
+        if (message.interface() == shortcutsInterface)
+            shortcutsSession = session;
         results.insert(QStringLiteral("session_handle"), session);
     }
     bus.send(message.createReply(QVariant::fromValue(QDBusObjectPath(requestPath))));
@@ -71,12 +79,33 @@ bool StandInPortal::handleMessage(const QDBusMessage& message, const QDBusConnec
     return true;
 }
 
+// Only RemoteDesktop's version is asked for.
+bool StandInPortal::answerProperty(const QDBusMessage& message) {
+    if (message.member() != QLatin1String("Get") ||
+        message.arguments().value(0).toString() != remoteDesktopInterface ||
+        message.arguments().value(1).toString() != QLatin1String("version"))
+        return false;
+    bus.send(message.createReply(QVariant::fromValue(QDBusVariant(remoteDesktopVersion))));
+    return true;
+}
+
+// Each token is new: a real portal's are single-use.
+QVariantMap StandInPortal::startResults() {
+    QVariantMap results{{QStringLiteral("devices"), uint(1)}};
+    restoreToken.clear();
+    if (remoteDesktopVersion >= 2 && persistRequested) {
+        restoreToken = QStringLiteral("stand-in-restore-token-%1").arg(++restoreTokensHandedOut);
+        results.insert(QStringLiteral("restore_token"), restoreToken);
+    }
+    return results;
+}
+
 bool StandInPortal::activate(const QString& shortcutId) {
-    if (session.isEmpty())
+    if (shortcutsSession.isEmpty())
         return false;
     QDBusMessage activated =
         QDBusMessage::createSignal(portalPath, shortcutsInterface, QStringLiteral("Activated"));
-    activated << QVariant::fromValue(QDBusObjectPath(session)) << shortcutId << qulonglong(0)
-              << QVariantMap();
+    activated << QVariant::fromValue(QDBusObjectPath(shortcutsSession)) << shortcutId
+              << qulonglong(0) << QVariantMap();
     return bus.send(activated);
 }

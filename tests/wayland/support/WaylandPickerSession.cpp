@@ -113,6 +113,11 @@ bool WaylandPickerSession::waitForPanel(bool shown, int timeoutMs) {
                            timeoutMs);
 }
 
+bool WaylandPickerSession::waitForPanelMapped(bool mapped, int timeoutMs) {
+    return QTest::qWaitFor([&] { return compositor->window(kPanelAppId, 0).has_value() == mapped; },
+                           timeoutMs);
+}
+
 QRect WaylandPickerSession::panelRect() {
     const std::optional<QJsonObject> node = compositor->window(kPanelAppId);
     if (!node)

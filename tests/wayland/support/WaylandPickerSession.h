@@ -42,6 +42,9 @@ public:
     // is gone (`!shown`).
     bool toggle(bool shown);
     bool waitForPanel(bool shown, int timeoutMs = 5000);
+    // True once the panel is in the compositor's window tree (`mapped`) or out of it: once
+    // another window has taken the focus, the focus alone no longer tells.
+    bool waitForPanelMapped(bool mapped, int timeoutMs = 5000);
     // The panel's place on the output, once it is mapped.
     QRect panelRect();
     // Types the query and waits until the search has run.

@@ -67,7 +67,7 @@ void WaylandTestPointer::announceGlobal(void* data, wl_registry* registry, quint
             wl_registry_bind(registry, name, &zwlr_virtual_pointer_manager_v1_interface, 1));
 }
 
-bool WaylandTestPointer::click(const QPoint& position) {
+bool WaylandTestPointer::click(const QPoint& position, Button button) {
     if (!pointer)
         return false;
     zwlr_virtual_pointer_v1_motion_absolute(pointer, nowMs(), quint32(position.x()),
@@ -78,7 +78,8 @@ bool WaylandTestPointer::click(const QPoint& position) {
         return false;
     for (const quint32 state :
          {WL_POINTER_BUTTON_STATE_PRESSED, WL_POINTER_BUTTON_STATE_RELEASED}) {
-        zwlr_virtual_pointer_v1_button(pointer, nowMs(), BTN_LEFT, state);
+        zwlr_virtual_pointer_v1_button(pointer, nowMs(),
+                                       button == Button::right ? BTN_RIGHT : BTN_LEFT, state);
         zwlr_virtual_pointer_v1_frame(pointer);
         if (!settle())
             return false;

@@ -20,9 +20,11 @@ public:
     WaylandTestPointer(const WaylandTestPointer&) = delete;
     WaylandTestPointer& operator=(const WaylandTestPointer&) = delete;
 
+    enum class Button { left, right };
+
     bool isReady() const { return pointer != nullptr; }
-    // Moves to `position` (layout coordinates) and clicks the left button there.
-    bool click(const QPoint& position);
+    // Moves to `position` (layout coordinates) and clicks `button` there.
+    bool click(const QPoint& position, Button button = Button::left);
 
 private:
     static void announceGlobal(void* data, wl_registry* registry, quint32 name,
