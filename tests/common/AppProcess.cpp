@@ -1,5 +1,7 @@
 #include "AppProcess.h"
 
+#include "ChildProcess.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -65,13 +67,7 @@ bool AppProcess::start(const QStringList& arguments) {
 }
 
 void AppProcess::stop() {
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(3000)) {
-        process.kill();
-        process.waitForFinished(3000);
-    }
+    ChildProcess::stop(process);
 }
 
 void AppProcess::kill() {

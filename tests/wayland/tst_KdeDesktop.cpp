@@ -277,6 +277,9 @@ void TestKdeDesktop::initTestCase() {
 void TestKdeDesktop::portalShortcutTogglesThePanel() {
     KdeDesktop desktop;
     QVERIFY(desktop.launch());
+    // With the portal's keyboard granted, nothing tells the user to find an X11 session.
+    QVERIFY2(!desktop.app().lines().join(u'\n').contains(QStringLiteral("X11")),
+             qPrintable(desktop.app().lines().join(u'\n')));
     QCOMPARE(desktop.boundKeys(), QList<int>{int(Qt::META | Qt::CTRL | Qt::Key_Space)});
     QVERIFY(desktop.openTarget());
 

@@ -1,5 +1,7 @@
 #include "DataService.h"
 
+#include "ChildProcess.h"
+
 #include <QDeadlineTimer>
 #include <QTest>
 
@@ -37,11 +39,5 @@ bool DataService::start() {
 }
 
 void DataService::stop() {
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(3000)) {
-        process.kill();
-        process.waitForFinished(3000);
-    }
+    ChildProcess::stop(process);
 }

@@ -1,5 +1,7 @@
 #include "KWinSession.h"
 
+#include "ChildProcess.h"
+
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDeadlineTimer>
@@ -20,16 +22,6 @@ const QStringList kPrograms = {QStringLiteral("kwin_wayland"), QStringLiteral("d
 // The services the bus starts on demand: the portal and its KDE backend.
 const QStringList kServices = {QStringLiteral("org.freedesktop.portal.Desktop"),
                                QStringLiteral("org.freedesktop.impl.portal.desktop.kde")};
-
-void stop(QProcess& process) {
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(3000)) {
-        process.kill();
-        process.waitForFinished(3000);
-    }
-}
 
 void printTail(const QString& what, const QString& file) {
     QFile log(file);
@@ -64,11 +56,11 @@ KWinSession::~KWinSession() {
         printTail(QStringLiteral("The bus's services"),
                   runtime.filePath(QStringLiteral("services.log")));
     }
-    stop(kwin);
+    ChildProcess::stop(kwin);
     QDBusConnection::disconnectFromBus(connectionName());
     // The services the bus started end with it; the document portal's mount in the runtime
     // folder goes with them, a moment later.
-    stop(busDaemon);
+    ChildProcess::stop(busDaemon);
     const QString documents = runtime.filePath(QStringLiteral("doc"));
     QTest::qWaitFor([&] { return !QFileInfo::exists(documents) || QDir().rmdir(documents); }, 3000);
 }

@@ -1,5 +1,7 @@
 #include "PrivateSessionBus.h"
 
+#include "ChildProcess.h"
+
 #include <QFile>
 
 namespace {
@@ -42,9 +44,5 @@ PrivateSessionBus::PrivateSessionBus(const QString& folder) {
 }
 
 PrivateSessionBus::~PrivateSessionBus() {
-    daemon.terminate();
-    if (!daemon.waitForFinished(3000)) {
-        daemon.kill();
-        daemon.waitForFinished(3000);
-    }
+    ChildProcess::stop(daemon);
 }

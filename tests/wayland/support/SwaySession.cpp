@@ -1,5 +1,6 @@
 #include "SwaySession.h"
 
+#include "ChildProcess.h"
 #include "x11/support/ExternalCommand.h"
 
 #include <QDeadlineTimer>
@@ -112,11 +113,7 @@ SwaySession::~SwaySession() {
         if (log.open(QIODevice::ReadOnly))
             qInfo().noquote() << "sway printed (last lines):\n" + log.readAll().right(3000);
     }
-    sway.terminate();
-    if (!sway.waitForFinished(3000)) {
-        sway.kill();
-        sway.waitForFinished(3000);
-    }
+    ChildProcess::stop(sway);
 }
 
 QProcessEnvironment SwaySession::clientEnvironment(const QString& home) const {
