@@ -70,19 +70,19 @@ public:
     KWinSession& kwin() { return session; }
     AppProcess& app() { return picker; }
 
-    // Starts the service and the picker.
-    bool launch() {
+    // Starts the service and the picker with `arguments`.
+    bool launch(const QStringList& arguments = {}) {
         if (!session.isRunning() || !dataService.start())
             return false;
         picker.setBaseUrl(dataService.baseUrl());
         picker.setLauncher({}, session.clientEnvironment(picker.home()));
-        return startPicker();
+        return startPicker(arguments);
     }
 
     // Starts the picker and waits until its catalogue is indexed, KWin reports its windows to
     // it and both portal routes have answered.
-    bool startPicker() {
-        return picker.start() &&
+    bool startPicker(const QStringList& arguments = {}) {
+        return picker.start(arguments) &&
                picker.waitForLine(QStringLiteral("[Marblequill] Manifest loaded successfully")) &&
                picker.waitForLine(QStringLiteral(
                    "[Marblequill] Following the active window through KWin's scripting")) &&
@@ -132,6 +132,15 @@ public:
         again.setProcessEnvironment(session.clientEnvironment(picker.home()));
         again.start(picker.executable(), arguments);
         return ExternalCommand::waitForFinished(again, 10000) && again.exitCode() == 0;
+    }
+
+    // The panel shown through the shortcut, with the focus.
+    bool openPanel() { return pressShortcut() && session.waitForActiveWindow(kPanelClass); }
+
+    // Searches for `query` in the shown panel and chooses the first result with Return; the
+    // focus then goes to the window of `receiver`.
+    bool choose(const QString& query, const QString& receiver) {
+        return type(query) && pressKey(KEY_ENTER) && session.waitForActiveWindow(receiver);
     }
 
     // The script the picker has KWin run, in the picker's runtime folder.
@@ -261,6 +270,7 @@ private slots:
     void returnPastesThroughThePortalAndKeepsTheClipboard_data();
     void returnPastesThroughThePortalAndKeepsTheClipboard();
     void terminalGetsTheEmojiWithCtrlShiftV();
+    void targetAppGetsTheEmojiThoughAnotherIsInFront_data();
     void targetAppGetsTheEmojiThoughAnotherIsInFront();
     void reportsFromOthersThanKWinAreIgnored();
     void reportingScriptGoesWithThePicker();
@@ -339,30 +349,40 @@ void TestKdeDesktop::terminalGetsTheEmojiWithCtrlShiftV() {
     QVERIFY(desktop.launch());
     QVERIFY(desktop.openTerminal());
 
-    QVERIFY(desktop.pressShortcut());
-    QVERIFY(desktop.kwin().waitForActiveWindow(kPanelClass));
-    QVERIFY(desktop.type(QStringLiteral("cheerful")));
-    QVERIFY(desktop.pressKey(KEY_ENTER));
-    QVERIFY(desktop.kwin().waitForActiveWindow(kTerminalClass));
+    QVERIFY(desktop.openPanel());
+    QVERIFY(desktop.choose(QStringLiteral("cheerful"), kTerminalClass));
     QCOMPARE(desktop.terminalBytes(4), QByteArray("😀"));
     QVERIFY(desktop.app().lines().contains(
         QStringLiteral("TypeManager: org.kde.konsole is a terminal: pasting with Ctrl+Shift+V")));
     QVERIFY(!desktop.app().lines().contains(kNoTargetWarning));
 }
 
+void TestKdeDesktop::targetAppGetsTheEmojiThoughAnotherIsInFront_data() {
+    QTest::addColumn<bool>("atStartUp");
+    QTest::newRow("handed to the running picker") << false;
+    // Asked before KWin's first reports have come.
+    QTest::newRow("at start-up") << true;
+}
+
 // Named with --target-app, the terminal gets the emoji although the entry was in front when
 // the panel opened: KWin activates it first.
 void TestKdeDesktop::targetAppGetsTheEmojiThoughAnotherIsInFront() {
+    QFETCH(bool, atStartUp);
+    const QStringList target{QStringLiteral("--target-app"), kTerminalClass};
     KdeDesktop desktop;
-    QVERIFY(desktop.launch());
-    QVERIFY(desktop.openTerminal());
-    QVERIFY(desktop.openTarget());
+    if (atStartUp) {
+        QVERIFY(desktop.openTerminal());
+        QVERIFY(desktop.openTarget());
+        QVERIFY(desktop.launch(target + QStringList{QStringLiteral("--show-picker")}));
+    } else {
+        QVERIFY(desktop.launch());
+        QVERIFY(desktop.openTerminal());
+        QVERIFY(desktop.openTarget());
+        QVERIFY(desktop.startAgain(target));
+    }
 
-    QVERIFY(desktop.startAgain({QStringLiteral("--target-app"), kTerminalClass}));
     QVERIFY(desktop.kwin().waitForActiveWindow(kPanelClass));
-    QVERIFY(desktop.type(QStringLiteral("cheerful")));
-    QVERIFY(desktop.pressKey(KEY_ENTER));
-    QVERIFY(desktop.kwin().waitForActiveWindow(kTerminalClass));
+    QVERIFY(desktop.choose(QStringLiteral("cheerful"), kTerminalClass));
     QCOMPARE(desktop.terminalBytes(4), QByteArray("😀"));
     QVERIFY(desktop.app()
                 .waitForLineStartingWith(QStringLiteral("[TypeManager] Target app set to: "))
@@ -377,11 +397,8 @@ void TestKdeDesktop::reportsFromOthersThanKWinAreIgnored() {
     QVERIFY(desktop.openTarget());
     QVERIFY(desktop.forgeActivation(kTerminalClass));
 
-    QVERIFY(desktop.pressShortcut());
-    QVERIFY(desktop.kwin().waitForActiveWindow(kPanelClass));
-    QVERIFY(desktop.type(QStringLiteral("cheerful")));
-    QVERIFY(desktop.pressKey(KEY_ENTER));
-    QVERIFY(desktop.kwin().waitForActiveWindow(kTargetClass));
+    QVERIFY(desktop.openPanel());
+    QVERIFY(desktop.choose(QStringLiteral("cheerful"), kTargetClass));
     QVERIFY(
         !desktop.app().waitForLineStartingWith(QStringLiteral("TypeManager: Typed ")).isEmpty());
     QCOMPARE(desktop.targetText(), QStringLiteral("😀"));
@@ -405,8 +422,7 @@ void TestKdeDesktop::reportingScriptGoesWithThePicker() {
     QVERIFY(desktop.kwin().isScriptLoaded(kReportingPlugin));
     QVERIFY(desktop.startPicker());
 
-    QVERIFY(desktop.pressShortcut());
-    QVERIFY(desktop.kwin().waitForActiveWindow(kPanelClass));
+    QVERIFY(desktop.openPanel());
     QVERIFY(desktop.pressKeyWith(KEY_LEFTCTRL, KEY_Q));
     QVERIFY(desktop.app().waitForExit());
     QCOMPARE(desktop.app().exitCode(), 0);

@@ -33,23 +33,23 @@ std::optional<RunningApplication> KWinWindowList::lastForeignActive() const {
 
 std::vector<RunningApplication> KWinWindowList::applications() const {
     using Key = std::pair<std::optional<QString>, qint64>;
+    const auto keyOf = [](const Window& window) {
+        return Key{window.application.bundleIdentifier(), window.application.processIdentifier()};
+    };
     QMutexLocker lock(&mutex);
     std::map<Key, const Window*> latest;
     for (const Window& window : windows) {
-        const Key key{window.application.bundleIdentifier(),
-                      window.application.processIdentifier()};
-        const Window*& known = latest[key];
+        const Window*& known = latest[keyOf(window)];
         if (!known || window.lastActivation > known->lastActivation)
             known = &window;
     }
+    // In the order the applications' first windows appeared.
     std::vector<RunningApplication> result;
     for (const Window& window : windows) {
-        const auto found = latest.find(
-            {window.application.bundleIdentifier(), window.application.processIdentifier()});
-        if (found == latest.end())
-            continue;
-        result.push_back(found->second->application);
-        latest.erase(found);
+        if (const auto found = latest.find(keyOf(window)); found != latest.end()) {
+            result.push_back(found->second->application);
+            latest.erase(found);
+        }
     }
     return result;
 }
@@ -75,9 +75,24 @@ bool KWinWindowList::isActive(const QString& id) const {
     return activeId == id;
 }
 
+bool KWinWindowList::isOwnWindowActive() const {
+    QMutexLocker lock(&mutex);
+    const Window* active = find(activeId);
+    return active && active->application.bundleIdentifier().value_or(QString()).compare(
+                         ownAppId, Qt::CaseInsensitive) == 0;
+}
+
 void KWinWindowList::requestActivation(const QString& id) {
     QMutexLocker lock(&mutex);
     pendingActivation = id;
+}
+
+bool KWinWindowList::waitUntilActive(const QString& id, std::chrono::milliseconds timeout) const {
+    QMutexLocker lock(&mutex);
+    const QDeadlineTimer deadline(timeout);
+    while (activeId != id && changed.wait(&mutex, deadline)) {
+    }
+    return activeId == id;
 }
 
 void KWinWindowList::windowAdded(const QString& id, const QString& resourceClass,

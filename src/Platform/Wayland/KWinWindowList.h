@@ -35,8 +35,11 @@ public:
     // KWin's id of the window behind `application`, while it is open.
     std::optional<QString> idOf(const RunningApplication& application) const;
     bool isActive(const QString& id) const;
+    // Whether KWin's active window is one of ours.
+    bool isOwnWindowActive() const;
     // What windowToActivate answers from now on.
     void requestActivation(const QString& id);
+    bool waitUntilActive(const QString& id, std::chrono::milliseconds timeout) const;
 
 public slots:
     // Arguments are strings, as KWin's scripts hand any value over; an empty id is no window.

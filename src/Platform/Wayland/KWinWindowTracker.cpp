@@ -11,12 +11,14 @@ namespace {
 
 const QString kReportingPlugin = QStringLiteral("marblequill-window-reports");
 const QString kActivationPlugin = QStringLiteral("marblequill-activation");
-// The reports of the windows open at start-up take a few milliseconds; a KWin that does not
-// run our script must not hold up the first look for long.
+// The reports of the windows open at start-up take a few milliseconds; a script that fails in
+// KWin must not hold up the first look for long, nor any later one.
 constexpr std::chrono::milliseconds kListingWait{1000};
+// KWin activates a window within a few milliseconds.
+constexpr std::chrono::milliseconds kActivationWait{500};
 
-// Every value goes over as a string: KWin hands script values to D-Bus as they come, numbers as
-// doubles.
+// Every value goes over as a string, so that our slots' signatures match whatever D-Bus type
+// KWin makes of a script's value.
 const char* const kCommonScript = R"js(
 const service = "%1";
 const path = "%2";
@@ -120,7 +122,10 @@ bool KWinWindowTracker::startReporting() {
 }
 
 const KWinWindowList& KWinWindowTracker::listedWindows() const {
-    windows->waitUntilListed(kListingWait);
+    if (!listingAwaited) {
+        windows->waitUntilListed(kListingWait);
+        listingAwaited = true;
+    }
     return *windows;
 }
 
@@ -132,9 +137,10 @@ std::vector<RunningApplication> KWinWindowTracker::runningApplications() const {
     return listedWindows().applications();
 }
 
-// The request goes out and the caller waits, as on X11. Waiting here for KWin to act would keep
-// Qt from sending what our windows asked for just before (the panel hidden, the clipboard
-// written) until after KWin had moved the focus, and KWin would refuse that clipboard.
+// Keys sent right after must reach the window: we wait until KWin reports it active. Not while
+// a window of ours is still active, though, as when the panel hides: Qt sends what our windows
+// asked for (the panel hidden, the clipboard written) only once the main thread is free again,
+// and KWin, acting on the activation first, would then refuse that clipboard.
 bool KWinWindowTracker::activate(const RunningApplication& application) {
     const std::optional<QString> id = listedWindows().idOf(application);
     if (!id)
@@ -142,6 +148,9 @@ bool KWinWindowTracker::activate(const RunningApplication& application) {
     if (windows->isActive(*id))
         return true;
     const std::optional<QByteArray> script = scriptFor(bus, kActivationScript);
+    const bool ownWindowActive = windows->isOwnWindowActive();
     windows->requestActivation(*id);
-    return script && scripting.run(kActivationPlugin, *script);
+    if (!script || !scripting.run(kActivationPlugin, *script))
+        return false;
+    return ownWindowActive || windows->waitUntilActive(*id, kActivationWait);
 }

@@ -26,18 +26,20 @@ public:
     // The application whose window was active last, ours aside.
     std::optional<RunningApplication> frontmostApplication() const;
     std::vector<RunningApplication> runningApplications() const;
-    // True while the application's window is open; KWin activates it a moment later.
+    // True once KWin has activated the application's window; while one of ours is active, once
+    // it has been asked to.
     bool activate(const RunningApplication& application);
 
 private:
     KWinWindowTracker(QDBusConnection bus, const QString& ownAppId);
     bool startReporting();
-    // The script's first reports arrive shortly after start-up; whoever asks before then waits
-    // for them.
+    // The script's first reports arrive shortly after start-up; the first to ask before then
+    // waits for them.
     const KWinWindowList& listedWindows() const;
 
     QDBusConnection bus;
     KWinScripting scripting;
     QThread thread;
     std::unique_ptr<KWinWindowList> windows;
+    mutable bool listingAwaited = false;
 };
