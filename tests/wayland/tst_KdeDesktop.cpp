@@ -129,9 +129,15 @@ public:
     // the running one.
     bool startAgain(const QStringList& arguments) {
         QProcess again;
-        again.setProcessEnvironment(session.clientEnvironment(picker.home()));
-        again.start(picker.executable(), arguments);
-        return ExternalCommand::waitForFinished(again, 10000) && again.exitCode() == 0;
+        return runPicker(again, arguments) && again.exitCode() == 0;
+    }
+
+    // What `marblequill --check` prints.
+    QString selfCheck() {
+        QProcess check;
+        return runPicker(check, {QStringLiteral("--check")})
+                   ? QString::fromUtf8(check.readAllStandardOutput())
+                   : QString();
     }
 
     // The panel shown through the shortcut, with the focus.
@@ -238,6 +244,12 @@ private:
                keyboard->state() == RemoteDesktopPortal::State::granted;
     }
 
+    bool runPicker(QProcess& process, const QStringList& arguments) {
+        process.setProcessEnvironment(session.clientEnvironment(picker.home()));
+        process.start(picker.executable(), arguments);
+        return ExternalCommand::waitForFinished(process, 20000);
+    }
+
     QString terminalFile() const { return session.folder() + QStringLiteral("/terminal-bytes"); }
 
     QByteArray wlPaste(const QStringList& arguments) {
@@ -274,6 +286,7 @@ private slots:
     void targetAppGetsTheEmojiThoughAnotherIsInFront();
     void reportsFromOthersThanKWinAreIgnored();
     void reportingScriptGoesWithThePicker();
+    void selfCheckNamesKWinForTheApplicationInFront();
 };
 
 void TestKdeDesktop::initTestCase() {
@@ -427,6 +440,16 @@ void TestKdeDesktop::reportingScriptGoesWithThePicker() {
     QVERIFY(desktop.app().waitForExit());
     QCOMPARE(desktop.app().exitCode(), 0);
     QVERIFY(!desktop.kwin().isScriptLoaded(kReportingPlugin));
+}
+
+// Where the portal pastes, --check says what tells the picker the application in front.
+void TestKdeDesktop::selfCheckNamesKWinForTheApplicationInFront() {
+    KdeDesktop desktop;
+    QVERIFY(desktop.kwin().isRunning());
+    const QString printed = desktop.selfCheck();
+    QVERIFY2(printed.contains(QStringLiteral("[ ok ] Application in front: KWin's scripting "
+                                             "reports the active window")),
+             qPrintable(printed));
 }
 
 MQ_TEST_GUILESS_MAIN(TestKdeDesktop)

@@ -31,12 +31,16 @@ bool KWinScripting::isAvailable(const QDBusConnection& bus) {
 bool KWinScripting::run(const QString& plugin, const QByteArray& text) {
     const QString path = QDir(folder).filePath(plugin + QStringLiteral(".js"));
     unload(plugin);
-    return writeUserOnly(path, text) && call(QStringLiteral("loadScript"), {path, plugin}) &&
-           call(QStringLiteral("start"), {});
+    if (!writeUserOnly(path, text))
+        return false;
+    // The script's id; -1 when KWin refuses it (a script already loaded under that name).
+    const QDBusMessage loaded = call(QStringLiteral("loadScript"), {path, plugin});
+    return isAnswer(loaded) && loaded.arguments().value(0, -1).toInt() >= 0 &&
+           isAnswer(call(QStringLiteral("start"), {}));
 }
 
 bool KWinScripting::unload(const QString& plugin) {
-    return call(QStringLiteral("unloadScript"), {plugin});
+    return isAnswer(call(QStringLiteral("unloadScript"), {plugin}));
 }
 
 // The file is made anew, so that no one else can have opened it before it held our text.
@@ -49,8 +53,12 @@ bool KWinScripting::writeUserOnly(const QString& path, const QByteArray& text) c
            file.write(text) == text.size() && file.flush();
 }
 
-bool KWinScripting::call(const QString& method, const QVariantList& arguments) {
+QDBusMessage KWinScripting::call(const QString& method, const QVariantList& arguments) {
     QDBusMessage message = QDBusMessage::createMethodCall(service, kPath, kInterface, method);
     message.setArguments(arguments);
-    return bus.call(message, QDBus::Block, kCallTimeoutMs).type() == QDBusMessage::ReplyMessage;
+    return bus.call(message, QDBus::Block, kCallTimeoutMs);
+}
+
+bool KWinScripting::isAnswer(const QDBusMessage& reply) {
+    return reply.type() == QDBusMessage::ReplyMessage;
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QString>
 
 // KWin's scripting service (org.kde.KWin /Scripting): a script of ours, written to a file only
@@ -24,7 +25,8 @@ public:
 
 private:
     bool writeUserOnly(const QString& path, const QByteArray& text) const;
-    bool call(const QString& method, const QVariantList& arguments);
+    QDBusMessage call(const QString& method, const QVariantList& arguments);
+    static bool isAnswer(const QDBusMessage& reply);
 
     QDBusConnection bus;
     QString folder;

@@ -1,6 +1,7 @@
 #include "WaylandSessionCheck.h"
 
 #include "Platform/Wayland/DesktopPortal.h"
+#include "Platform/Wayland/KWinScripting.h"
 #include "Platform/Wayland/WaylandConnection.h"
 
 #include <QDBusConnection>
@@ -13,6 +14,7 @@ const QString waylandSession = QStringLiteral("Wayland session");
 const QString virtualKeyboard = QStringLiteral("Virtual keyboard");
 const QString hotkeyBinding = QStringLiteral("Hot key on Wayland");
 const QString clipboardRestore = QStringLiteral("Clipboard after a paste");
+const QString frontApplication = QStringLiteral("Application in front");
 
 QString displayShown(const QByteArray& displayName) {
     const QByteArray name = displayName.isEmpty() ? qgetenv("WAYLAND_DISPLAY") : displayName;
@@ -77,6 +79,23 @@ SelfCheckResult typing(const WaylandConnection& connection) {
                            "labwc, wayfire) type it")};
 }
 
+// Where the portal pastes, the paste key depends on the application that receives it, which only
+// KWin tells.
+SelfCheckResult applicationInFront() {
+    if (KWinScripting::isAvailable(QDBusConnection::sessionBus()))
+        return {frontApplication,
+                true,
+                false,
+                QStringLiteral("KWin's scripting reports the active window: terminals get "
+                               "Ctrl+Shift+V, and --target-app activates its application"),
+                {}};
+    return {frontApplication, false, false,
+            QStringLiteral("the compositor tells no client which window is active: a paste is "
+                           "Ctrl+V, which terminals do not take, and --target-app has no effect"),
+            QStringLiteral("where the emoji stays on the clipboard, paste it into a terminal "
+                           "with Ctrl+Shift+V")};
+}
+
 // Matters only where the portal pastes through the clipboard.
 SelfCheckResult clipboard(const WaylandConnection& connection) {
     if (connection.dataControlManager())
@@ -111,12 +130,16 @@ std::vector<SelfCheckResult> WaylandSessionCheck::run(const QByteArray& displayN
                  QStringLiteral("no compositor answers on %1").arg(displayShown(displayName)),
                  QStringLiteral("run Marblequill inside the Wayland session, with "
                                 "WAYLAND_DISPLAY naming its compositor")}};
-    return {{waylandSession,
-             true,
-             true,
-             QStringLiteral("compositor on %1").arg(displayShown(displayName)),
-             {}},
-            typing(*connection),
-            clipboard(*connection),
-            hotkey()};
+    std::vector<SelfCheckResult> results{
+        {waylandSession,
+         true,
+         true,
+         QStringLiteral("compositor on %1").arg(displayShown(displayName)),
+         {}},
+        typing(*connection)};
+    if (!connection->virtualKeyboardManager())
+        results.push_back(applicationInFront());
+    results.push_back(clipboard(*connection));
+    results.push_back(hotkey());
+    return results;
 }
