@@ -62,7 +62,9 @@ KWinSession::~KWinSession() {
     // folder goes with them, a moment later.
     ChildProcess::stop(busDaemon);
     const QString documents = runtime.filePath(QStringLiteral("doc"));
-    QTest::qWaitFor([&] { return !QFileInfo::exists(documents) || QDir().rmdir(documents); }, 3000);
+    if (!QTest::qWaitFor([&] { return !QFileInfo::exists(documents) || QDir().rmdir(documents); },
+                         3000))
+        qWarning() << "the document portal's folder stays behind:" << documents;
 }
 
 // One connection per session: a name reused would hand out the connection to an earlier bus.
@@ -163,7 +165,7 @@ QString KWinSession::activeWindowClass() {
         return {};
     const QByteArray marker = "js: " + name.toUtf8() + ' ';
     QString active;
-    QTest::qWaitFor(
+    const bool reported = QTest::qWaitFor(
         [&] {
             QFile log(runtime.filePath(QStringLiteral("kwin.log")));
             if (!log.open(QIODevice::ReadOnly))
@@ -178,7 +180,7 @@ QString KWinSession::activeWindowClass() {
         },
         3000);
     scripting(QStringLiteral("unloadScript"), {name});
-    return active;
+    return reported ? active : QString();
 }
 
 QDBusMessage KWinSession::scripting(const QString& method, const QVariantList& arguments) {
