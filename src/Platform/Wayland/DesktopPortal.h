@@ -14,6 +14,8 @@ public:
     static const QString path;
     static const QString globalShortcutsInterface;
     static const QString remoteDesktopInterface;
+    // The RemoteDesktop portal's device type bit for a keyboard.
+    static constexpr uint keyboardDevice = 1;
 
     // A call of `method` on the portal object's `interface`, to be given its arguments.
     static QDBusMessage methodCall(const QString& interface, const QString& method);

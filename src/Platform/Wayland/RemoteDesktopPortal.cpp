@@ -14,8 +14,6 @@
 
 namespace {
 
-// The device types of SelectDevices: keyboard only.
-constexpr uint kKeyboard = 1;
 // The interface version that brought persist_mode and restore tokens, and the persist mode that
 // keeps a grant until the user revokes it.
 constexpr uint kFirstPersistingVersion = 2;
@@ -73,7 +71,7 @@ void RemoteDesktopPortal::selectDevices() {
 // From its second version on, the portal can keep the grant until the user revokes it and
 // resume it from the token the last session left.
 QVariantMap RemoteDesktopPortal::deviceOptions() {
-    QVariantMap options{{QStringLiteral("types"), kKeyboard}};
+    QVariantMap options{{QStringLiteral("types"), DesktopPortal::keyboardDevice}};
     if (version < kFirstPersistingVersion)
         return options;
     options.insert(QStringLiteral("persist_mode"), kPersistUntilRevoked);
@@ -87,7 +85,8 @@ QVariantMap RemoteDesktopPortal::deviceOptions() {
 void RemoteDesktopPortal::startSession() {
     request(QStringLiteral("Start"), {sessionHandle(), QString(), QVariantMap{}},
             [this](const QVariantMap& granted) {
-                if (!(granted.value(QStringLiteral("devices")).toUInt() & kKeyboard)) {
+                if (!(granted.value(QStringLiteral("devices")).toUInt() &
+                      DesktopPortal::keyboardDevice)) {
                     settle(State::refused, QStringLiteral("the desktop granted no keyboard"));
                     return;
                 }

@@ -63,8 +63,7 @@ SelfCheckResult typing(const WaylandConnection& connection) {
     const std::optional<QVariant> devices = DesktopPortal::property(
         QDBusConnection::sessionBus(), DesktopPortal::remoteDesktopInterface,
         QStringLiteral("AvailableDeviceTypes"));
-    constexpr uint keyboard = 1;
-    if (devices && (devices->toUInt() & keyboard))
+    if (devices && (devices->toUInt() & DesktopPortal::keyboardDevice))
         return {virtualKeyboard,
                 true,
                 false,

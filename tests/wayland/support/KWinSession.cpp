@@ -1,6 +1,7 @@
 #include "KWinSession.h"
 
 #include "ChildProcess.h"
+#include "Platform/Wayland/KWinScripting.h"
 
 #include <QDBusMessage>
 #include <QDBusMetaType>
@@ -14,7 +15,6 @@
 namespace {
 
 const QString kSocketName = QStringLiteral("kwin-test");
-const QString kKWinService = QStringLiteral("org.kde.KWin");
 const QString kScriptingInterface = QStringLiteral("org.kde.kwin.Scripting");
 const QStringList kPrograms = {QStringLiteral("kwin_wayland"), QStringLiteral("dbus-daemon"),
                                QStringLiteral("zenity"),       QStringLiteral("konsole"),
@@ -149,19 +149,11 @@ QDBusConnection KWinSession::bus() const {
 
 QString KWinSession::activeWindowClass() {
     const QString name = QStringLiteral("mq-active-%1").arg(++scriptsRun);
-    QFile script(runtime.filePath(name + QStringLiteral(".js")));
-    if (!script.open(QIODevice::WriteOnly))
-        return {};
-    script.write(QStringLiteral("print(\"%1 \" + (workspace.activeClient ? "
-                                "workspace.activeClient.resourceClass : \"\"));\n")
-                     .arg(name)
-                     .toUtf8());
-    script.close();
-    const auto answered = [&](const QString& method, const QVariantList& arguments) {
-        return scripting(method, arguments).type() == QDBusMessage::ReplyMessage;
-    };
-    if (!answered(QStringLiteral("loadScript"), {script.fileName(), name}) ||
-        !answered(QStringLiteral("start"), {}))
+    KWinScripting scripts(bus(), runtime.filePath(QStringLiteral("scripts")));
+    if (!scripts.run(name, QStringLiteral("print(\"%1 \" + (workspace.activeClient ? "
+                                          "workspace.activeClient.resourceClass : \"\"));\n")
+                               .arg(name)
+                               .toUtf8()))
         return {};
     const QByteArray marker = "js: " + name.toUtf8() + ' ';
     QString active;
@@ -179,13 +171,13 @@ QString KWinSession::activeWindowClass() {
             return true;
         },
         3000);
-    scripting(QStringLiteral("unloadScript"), {name});
+    scripts.unload(name);
     return reported ? active : QString();
 }
 
 QDBusMessage KWinSession::scripting(const QString& method, const QVariantList& arguments) {
-    QDBusMessage call = QDBusMessage::createMethodCall(kKWinService, QStringLiteral("/Scripting"),
-                                                       kScriptingInterface, method);
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        KWinScripting::service, QStringLiteral("/Scripting"), kScriptingInterface, method);
     call.setArguments(arguments);
     return bus().call(call, QDBus::Block, 3000);
 }
