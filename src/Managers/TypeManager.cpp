@@ -78,12 +78,20 @@ void TypeManager::typeCharacter(const QString& character, const std::optional<Em
     if (hidingWindow)
         hidingWindow->dismiss();
     QPointer<TypeManager> self(this);
-    Dispatch::after(typingDelay,
-                    [self, character, emoji, staged, completion = std::move(completion)] {
-                        const bool success = self && self->performTyping(character, emoji, staged);
-                        if (completion)
-                            completion(success);
-                    });
+    Dispatch::after(typingDelay, [self, character, emoji, staged,
+                                  completion = std::move(completion)]() mutable {
+        if (!self) {
+            if (completion)
+                completion(false);
+            return;
+        }
+        self->performTyping(character, staged, [self, character, emoji, completion](bool success) {
+            if (self)
+                self->report(success, character, emoji);
+            if (completion)
+                completion(success);
+        });
+    });
 }
 
 // Where only the focused window may write the clipboard, the emoji goes on it while the picker
@@ -94,11 +102,13 @@ std::optional<TypeManager::StagedPaste> TypeManager::stageWhileFocused(const QSt
     const PasteMethod method = pasteMethodFor(target ? target : previousFrontmost);
     if (method == PasteMethod::KeyStrokes)
         return std::nullopt;
-    return StagedPaste{method, swapClipboard(character)};
+    logClipboardRoute(character);
+    return StagedPaste{method,
+                       swapClipboard(character, pasteboard().contents(savedClipboardLimit))};
 }
 
-bool TypeManager::performTyping(const QString& character, const std::optional<Emoji>& emoji,
-                                const std::optional<StagedPaste>& staged) {
+void TypeManager::performTyping(const QString& character, const std::optional<StagedPaste>& staged,
+                                Completion done) {
     Log::line(QStringLiteral("TypeManager: performTyping called for '%1'").arg(character));
     const std::optional<RunningApplication>& app = target ? target : previousFrontmost;
     if (app)
@@ -107,11 +117,12 @@ bool TypeManager::performTyping(const QString& character, const std::optional<Em
         Log::line(QStringLiteral("TypeManager: WARNING - No target or previous frontmost app "
                                  "stored!"));
     // Typed text leaves the clipboard alone and reaches terminals too.
-    const bool success = textTyping().isAvailable() ? typeDirectly(character)
-                         : staged ? pasteSwapped(staged->swap, character, staged->method)
-                                  : typeByPasteMethod(character, app);
-    report(success, character, emoji);
-    return success;
+    if (textTyping().isAvailable())
+        done(typeDirectly(character));
+    else if (staged)
+        done(pasteSwapped(staged->swap, character, staged->method));
+    else
+        typeByPasteMethod(character, app, std::move(done));
 }
 
 PasteMethod TypeManager::pasteMethodFor(const std::optional<RunningApplication>& app) {
@@ -170,21 +181,33 @@ bool TypeManager::typeDirectly(const QString& character) {
     return textTyping().type(character);
 }
 
-bool TypeManager::typeByPasteMethod(const QString& character,
-                                    const std::optional<RunningApplication>& app) {
+void TypeManager::typeByPasteMethod(const QString& character,
+                                    const std::optional<RunningApplication>& app, Completion done) {
     const PasteMethod method = pasteMethodFor(app);
-    return method == PasteMethod::KeyStrokes ? typeAsKeyStrokes(character)
-                                             : typeUsingClipboard(character, method);
+    if (method == PasteMethod::KeyStrokes)
+        done(typeAsKeyStrokes(character));
+    else
+        typeUsingClipboard(character, method, std::move(done));
 }
 
-bool TypeManager::typeUsingClipboard(const QString& character, PasteMethod method) {
-    return pasteSwapped(swapClipboard(character), character, method);
-}
-
-TypeManager::ClipboardSwap TypeManager::swapClipboard(const QString& character) {
+void TypeManager::logClipboardRoute(const QString& character) {
     Log::line(QStringLiteral("TypeManager: typeUsingClipboard called with '%1'").arg(character));
-    const Result<PasteboardContents, PasteboardReadError> read =
-        pasteboard().contents(savedClipboardLimit);
+}
+
+void TypeManager::typeUsingClipboard(const QString& character, PasteMethod method,
+                                     Completion done) {
+    logClipboardRoute(character);
+    QPointer<TypeManager> self(this);
+    pasteboard().readContents(
+        savedClipboardLimit, clipboardSaveBudget,
+        [self, character, method, done = std::move(done)](const Pasteboard::Read& read) {
+            done(self &&
+                 self->pasteSwapped(self->swapClipboard(character, read), character, method));
+        });
+}
+
+TypeManager::ClipboardSwap TypeManager::swapClipboard(const QString& character,
+                                                      const Pasteboard::Read& read) {
     if (!read.isSuccess()) {
         // The clipboard could not come back: it is not used.
         const bool tooLarge = read.error().kind() == PasteboardReadError::Kind::TooLarge;

@@ -2,6 +2,7 @@
 
 #include "Managers/PasteMethod.h"
 #include "Models/Emoji.h"
+#include "Platform/Desktop/Pasteboard.h"
 #include "Platform/Desktop/PasteboardContents.h"
 #include "Platform/Desktop/RunningApplication.h"
 
@@ -9,12 +10,12 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
 class Accessibility;
 class DismissibleWindow;
-class Pasteboard;
 class SyntheticEvents;
 class TextTyping;
 class Workspace;
@@ -33,6 +34,9 @@ public:
 
     // Contents above this size are not copied: the clipboard is left alone then.
     static constexpr qsizetype savedClipboardLimit = 32 * 1024 * 1024;
+    // All the time the clipboard's owner gets to hand out what it holds; a slower one keeps
+    // its clipboard, and the emoji is typed as key strokes.
+    static constexpr std::chrono::milliseconds clipboardSaveBudget{1000};
 
     static TypeManager& shared();
 
@@ -62,6 +66,8 @@ public:
     TypeManager& operator=(const TypeManager&) = delete;
 
 private:
+    using Completion = std::function<void(bool)>;
+
     TypeManager() = default;
 
     // The emoji on the clipboard and what it replaced, or why it is not there.
@@ -77,15 +83,19 @@ private:
     };
 
     std::optional<StagedPaste> stageWhileFocused(const QString& character);
-    bool performTyping(const QString& character, const std::optional<Emoji>& emoji,
-                       const std::optional<StagedPaste>& staged);
+    // `done` runs once, on the main thread, with whether the emoji went out.
+    void performTyping(const QString& character, const std::optional<StagedPaste>& staged,
+                       Completion done);
     void activate(const RunningApplication& app, const QString& label);
     void report(bool success, const QString& character, const std::optional<Emoji>& emoji);
     bool typeDirectly(const QString& character);
-    bool typeByPasteMethod(const QString& character, const std::optional<RunningApplication>& app);
+    void typeByPasteMethod(const QString& character, const std::optional<RunningApplication>& app,
+                           Completion done);
     PasteMethod pasteMethodFor(const std::optional<RunningApplication>& app);
-    bool typeUsingClipboard(const QString& character, PasteMethod method);
-    ClipboardSwap swapClipboard(const QString& character);
+    void typeUsingClipboard(const QString& character, PasteMethod method, Completion done);
+    static void logClipboardRoute(const QString& character);
+    // Puts the emoji on the clipboard in place of what `read` took from it.
+    ClipboardSwap swapClipboard(const QString& character, const Pasteboard::Read& read);
     bool pasteSwapped(const ClipboardSwap& swap, const QString& character, PasteMethod method);
     void restoreClipboard(const PasteboardContents& saved);
     bool simulatePaste(PasteMethod method);

@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -15,6 +16,8 @@
 // served by this process for as long as it owns the pasteboard. Main thread only.
 class Pasteboard {
 public:
+    using Read = Result<PasteboardContents, PasteboardReadError>;
+
     virtual ~Pasteboard() = default;
 
     // The pasteboard of the installed desktop platform.
@@ -35,6 +38,11 @@ public:
     // Everything the pasteboard holds, every type with its bytes, unless the data total more
     // than `byteLimit`. Empty contents when nothing holds the pasteboard.
     virtual Result<PasteboardContents, PasteboardReadError> contents(qsizetype byteLimit) = 0;
+    // The same contents, read without holding up the main thread where the platform can read
+    // elsewhere, and given up on (TooSlow) once the owner has taken `budget` in all.
+    // `completion` runs once on the main thread, possibly before this returns.
+    virtual void readContents(qsizetype byteLimit, std::chrono::milliseconds budget,
+                              std::function<void(Read)> completion);
     // Replaces the contents with exactly these types and bytes; true when we own the
     // pasteboard after.
     virtual bool setContents(const PasteboardContents& contents) = 0;

@@ -10,6 +10,8 @@ public:
         TooLarge,
         // The owner stopped answering, or refused to say what it offers.
         NoAnswer,
+        // The owner answers, but had not handed everything out when the time for it ran out.
+        TooSlow,
     };
 
     explicit PasteboardReadError(Kind kind)

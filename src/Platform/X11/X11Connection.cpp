@@ -94,6 +94,11 @@ void X11Connection::flush() {
     xcb_flush(connection);
 }
 
+bool X11Connection::roundTrip() {
+    const auto focus = reply(xcb_get_input_focus_reply, xcb_get_input_focus(connection));
+    return focus && isAlive();
+}
+
 std::optional<uint8_t> X11Connection::check(xcb_void_cookie_t cookie) {
     xcb_generic_error_t* error = xcb_request_check(connection, cookie);
     if (!error)

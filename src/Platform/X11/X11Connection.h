@@ -58,6 +58,9 @@ public:
     waitFor(const std::function<bool(const xcb_generic_event_t&)>& matches,
             std::chrono::milliseconds timeout);
     void flush();
+    // Flushes and waits until the server has handled every request sent so far; false when
+    // the connection is broken, so that what was sent may not have arrived.
+    bool roundTrip();
     // Waits for a checked request; the X error code, if it failed.
     std::optional<uint8_t> check(xcb_void_cookie_t cookie);
     template <typename Reply, typename Cookie>

@@ -1,5 +1,6 @@
 #include "X11Pasteboard.h"
 
+#include "Platform/Foundation/Dispatch.h"
 #include "Platform/X11/X11SelectionReader.h"
 
 #include <QClipboard>
@@ -92,6 +93,22 @@ Result<PasteboardContents, PasteboardReadError> X11Pasteboard::contents(qsizetyp
     }
     return whileServing<Read>(
         [this, byteLimit] { return X11SelectionReader(displayName).readAll(byteLimit); });
+}
+
+void X11Pasteboard::readContents(qsizetype byteLimit, std::chrono::milliseconds budget,
+                                 std::function<void(Read)> completion) {
+    if (!owner || owner->held()) {
+        completion(contents(byteLimit));
+        return;
+    }
+    const auto deadline = X11SelectionReader::Clock::now() + budget;
+    std::thread([display = displayName, byteLimit, deadline,
+                 completion = std::move(completion)]() mutable {
+        X11SelectionReader reader(display);
+        Dispatch::mainAsync([completion = std::move(completion),
+                             read = reader.readAll(byteLimit, deadline)] { completion(read); });
+        reader.drainAbandonedTransfer();
+    }).detach();
 }
 
 bool X11Pasteboard::setContents(const PasteboardContents& contents) {

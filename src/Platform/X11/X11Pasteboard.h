@@ -19,6 +19,10 @@ public:
     void clearContents() override;
     bool writeItem(const QString& text, const QMap<QString, QByteArray>& extraTypes) override;
     Result<PasteboardContents, PasteboardReadError> contents(qsizetype byteLimit) override;
+    // On a thread of its own, which goes on after the answer only to release an owner whose
+    // transfer in increments was given up.
+    void readContents(qsizetype byteLimit, std::chrono::milliseconds budget,
+                      std::function<void(Read)> completion) override;
     bool setContents(const PasteboardContents& contents) override;
     void notifyOnNextRead(std::function<void()> callback) override;
 

@@ -4,6 +4,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -55,14 +56,15 @@ xcb_window_t X11SelectionReader::owner() {
     return owner;
 }
 
-X11SelectionReader::Read X11SelectionReader::readAll(qsizetype byteLimit) {
+X11SelectionReader::Read X11SelectionReader::readAll(qsizetype byteLimit, Clock::time_point until) {
+    deadline = until;
     if (!isOpen())
         return Read::failure(PasteboardReadError(PasteboardReadError::Kind::NoAnswer));
     if (owner() == XCB_WINDOW_NONE)
         return Read::success({});
     const std::optional<QStringList> offered = offeredTargets();
     if (!offered)
-        return Read::failure(PasteboardReadError(PasteboardReadError::Kind::NoAnswer));
+        return Read::failure(missingAnswer());
     PasteboardContents contents;
     contents.types = *offered;
     for (const QString& type : contents.types) {
@@ -117,7 +119,7 @@ X11SelectionReader::Conversion X11SelectionReader::convert(const QByteArray& tar
                reinterpret_cast<const xcb_selection_notify_event_t&>(event).requestor == window;
     });
     if (!answer)
-        return {PasteboardReadError(PasteboardReadError::Kind::NoAnswer), std::nullopt};
+        return {missingAnswer(), std::nullopt};
     if (reinterpret_cast<const xcb_selection_notify_event_t*>(answer.get())->property ==
         XCB_ATOM_NONE)
         return {};
@@ -129,6 +131,8 @@ X11SelectionReader::Conversion X11SelectionReader::convert(const QByteArray& tar
         quint32 announced = 0;
         if (value->data.size() >= qsizetype(sizeof announced))
             std::memcpy(&announced, value->data.constData(), sizeof announced);
+        // Reading the announcement deleted it, which has started the transfer.
+        transferAbandoned = true;
         if (qsizetype(announced) > byteLimit)
             return {PasteboardReadError(PasteboardReadError::Kind::TooLarge), std::nullopt};
         return receiveIncrements(target, byteLimit);
@@ -150,18 +154,62 @@ X11SelectionReader::Conversion X11SelectionReader::receiveIncrements(const QByte
                    notify.atom == property && notify.state == XCB_PROPERTY_NEW_VALUE;
         });
         if (!increment)
-            return {PasteboardReadError(PasteboardReadError::Kind::NoAnswer), std::nullopt};
+            return {missingAnswer(), std::nullopt};
         const std::optional<Property> part = takeProperty(byteLimit - representation.data.size());
         if (!part)
             return {PasteboardReadError(PasteboardReadError::Kind::TooLarge), std::nullopt};
-        if (part->data.isEmpty())
+        if (part->data.isEmpty()) {
+            transferAbandoned = false;
             break;
+        }
         type = part->type;
         representation.unitBits = part->format;
         representation.data += part->data;
     }
     representation.dataType = QString::fromLatin1(names->name(type));
     return {std::nullopt, representation};
+}
+
+PasteboardReadError X11SelectionReader::missingAnswer() const {
+    const bool slow = ownerAnswered && Clock::now() >= deadline;
+    return PasteboardReadError(slow ? PasteboardReadError::Kind::TooSlow
+                                    : PasteboardReadError::Kind::NoAnswer);
+}
+
+void X11SelectionReader::drainAbandonedTransfer() {
+    if (!transferAbandoned)
+        return;
+    deadline = Clock::time_point::max();
+    // The owner may have sent an increment already, or be about to; events of increments
+    // already deleted find the property empty of one.
+    while (!discardIncrement()) {
+        const EventPointer increment = waitFor([this](const xcb_generic_event_t& event) {
+            const auto& notify = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+            return typeOf(event) == XCB_PROPERTY_NOTIFY && notify.window == window &&
+                   notify.atom == property && notify.state == XCB_PROPERTY_NEW_VALUE;
+        });
+        if (!increment)
+            return;
+    }
+    transferAbandoned = false;
+}
+
+bool X11SelectionReader::discardIncrement() {
+    // A length of zero asks only for the type and size.
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
+        nullptr);
+    if (!reply)
+        return true;
+    const bool present = reply->type != XCB_ATOM_NONE;
+    const bool last = present && reply->bytes_after == 0;
+    std::free(reply);
+    if (present) {
+        xcb_delete_property(connection, window, property);
+        xcb_flush(connection);
+    }
+    return last;
 }
 
 std::optional<X11SelectionReader::Property> X11SelectionReader::takeProperty(qsizetype byteLimit) {
@@ -185,15 +233,17 @@ std::optional<X11SelectionReader::Property> X11SelectionReader::takeProperty(qsi
 
 EventPointer
 X11SelectionReader::waitFor(const std::function<bool(const xcb_generic_event_t&)>& wanted) {
-    const auto deadline = std::chrono::steady_clock::now() + answerTimeout;
+    const auto waitEnd = std::min(Clock::now() + answerTimeout, deadline);
     while (!xcb_connection_has_error(connection)) {
         while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
             EventPointer held(event, &std::free);
-            if (event->response_type != 0 && wanted(*event))
+            if (event->response_type != 0 && wanted(*event)) {
+                ownerAnswered = true;
                 return held;
+            }
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(waitEnd - Clock::now());
         if (left.count() <= 0)
             break;
         pollfd socket{xcb_get_file_descriptor(connection), POLLIN, 0};

@@ -23,6 +23,7 @@
 class X11SelectionReader {
 public:
     using Read = Result<PasteboardContents, PasteboardReadError>;
+    using Clock = std::chrono::steady_clock;
 
     // An owner that has said nothing for this long is taken to have stopped answering.
     static constexpr std::chrono::milliseconds answerTimeout{1000};
@@ -32,10 +33,15 @@ public:
     X11SelectionReader(const X11SelectionReader&) = delete;
     X11SelectionReader& operator=(const X11SelectionReader&) = delete;
 
-    // Every target the owner offers, with its data, unless they total more than `byteLimit`.
-    Read readAll(qsizetype byteLimit);
+    // Every target the owner offers, with its data, unless they total more than `byteLimit`
+    // or the owner has not handed them all out by `deadline` (then TooSlow).
+    Read readAll(qsizetype byteLimit, Clock::time_point deadline = Clock::time_point::max());
     // The data of one target; absent when there is no owner or it refuses.
     std::optional<QByteArray> read(const QByteArray& target, qsizetype byteLimit);
+    // An owner sending in increments serves no one else until its transfer ends: one that a
+    // read gave up on (too large, too slow) is taken to its end here, without keeping the data.
+    // Blocks for as long as the owner keeps sending.
+    void drainAbandonedTransfer();
 
 private:
     struct Conversion {
@@ -50,6 +56,10 @@ private:
     std::optional<QStringList> offeredTargets();
     Conversion convert(const QByteArray& target, qsizetype byteLimit);
     Conversion receiveIncrements(const QByteArray& target, qsizetype byteLimit);
+    // The error for an answer that did not come: the deadline's, or the owner's silence.
+    PasteboardReadError missingAnswer() const;
+    // Deletes the increment waiting in our property, unread; true when it was the last.
+    bool discardIncrement();
     // Reads and deletes the property; absent when it holds more than `byteLimit` bytes.
     struct Property {
         xcb_atom_t type = XCB_ATOM_NONE;
@@ -57,7 +67,8 @@ private:
         QByteArray data;
     };
     std::optional<Property> takeProperty(qsizetype byteLimit);
-    // The next event that is `wanted`, waiting at most `answerTimeout`; others are dropped.
+    // The next event that is `wanted`, waiting at most `answerTimeout` and never past the
+    // deadline; others are dropped.
     std::unique_ptr<xcb_generic_event_t, decltype(&std::free)>
     waitFor(const std::function<bool(const xcb_generic_event_t&)>& wanted);
 
@@ -67,4 +78,9 @@ private:
     xcb_atom_t clipboard = XCB_ATOM_NONE;
     xcb_atom_t property = XCB_ATOM_NONE;
     xcb_atom_t incremental = XCB_ATOM_NONE;
+    Clock::time_point deadline = Clock::time_point::max();
+    // Whether the owner has answered anything yet: a silent one is not merely slow.
+    bool ownerAnswered = false;
+    // An increment transfer started and not taken to its end.
+    bool transferAbandoned = false;
 };

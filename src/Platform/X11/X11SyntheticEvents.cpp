@@ -3,6 +3,8 @@
 #include "Platform/Input/ModifierFlag.h"
 #include "Platform/X11/X11KeysymTable.h"
 
+#include <QChar>
+
 #include <xcb/xtest.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
@@ -29,21 +31,22 @@ bool X11SyntheticEvents::postKey(quint16 keyCode, quint64 modifierFlags) {
         return false;
     pending.push_back({keysym, true, *modifiers});
     send();
-    return true;
+    return connection->roundTrip();
 }
 
 bool X11SyntheticEvents::typeText(const QString& text) {
     if (!isAvailable())
         return false;
     for (char32_t character : text.toStdU32String()) {
-        // A new line is typed as Return, as on a keyboard.
-        const xkb_keysym_t keysym =
-            character == U'\n' ? XKB_KEY_Return : xkb_utf32_to_keysym(character);
+        // Text never becomes Return, Tab or another control key: those act, not type.
+        const xkb_keysym_t keysym = QChar::category(character) == QChar::Other_Control
+                                        ? XKB_KEY_NoSymbol
+                                        : xkb_utf32_to_keysym(character);
         if (keysym != XKB_KEY_NoSymbol)
             pending.push_back({keysym, false, {}});
     }
     send();
-    return true;
+    return connection->roundTrip();
 }
 
 void X11SyntheticEvents::send() {
