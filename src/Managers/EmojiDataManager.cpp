@@ -112,6 +112,13 @@ std::optional<EmojiDataManager::Environment>& chosenSharedEnvironment() {
     return environment;
 }
 
+// What a translation leaves out is logged with its language, wherever the file came from.
+Result<LocaleCatalog, QString> decodeLocale(const QString& language, const QByteArray& bytes) {
+    return LocaleCatalog::decode(bytes, [&language](const QString& drop) {
+        Log::line(QStringLiteral("Names in %1: %2").arg(language, drop));
+    });
+}
+
 template <typename Value>
 void finishLater(std::function<void(const Value&)> completion, Value value) {
     if (completion)
@@ -275,7 +282,7 @@ std::optional<Manifest> EmojiDataManager::loadManifestFromCache() const {
         Log::line(QStringLiteral("Failed to load cached manifest: ") + file.errorString());
         return std::nullopt;
     }
-    const Result<Manifest, QString> decoded = Manifest::decode(file.readAll());
+    const Result<Manifest, QString> decoded = Manifest::decode(file.readAll(), &Log::line);
     if (!decoded.isSuccess()) {
         Log::line(QStringLiteral("Failed to load cached manifest: ") + decoded.error());
         return std::nullopt;
@@ -336,7 +343,8 @@ void EmojiDataManager::fetchLocale(const QStringList& languages, LocaleCompletio
                 return;
             std::optional<ManifestError> failure = responseFailure<ManifestError>(response);
             if (!failure) {
-                const Result<LocaleCatalog, QString> decoded = LocaleCatalog::decode(response.body);
+                const Result<LocaleCatalog, QString> decoded =
+                    decodeLocale(language, response.body);
                 if (decoded.isSuccess()) {
                     self->storeLocale(language, response.body);
                     self->finishWithLocale(decoded.value(), completion);
@@ -362,7 +370,7 @@ std::optional<LocaleCatalog> EmojiDataManager::loadLocaleFromCache(const QString
     QFile file(*path);
     const Result<LocaleCatalog, QString> decoded =
         file.open(QIODevice::ReadOnly)
-            ? LocaleCatalog::decode(file.readAll())
+            ? decodeLocale(language, file.readAll())
             : Result<LocaleCatalog, QString>::failure(file.errorString());
     if (!decoded.isSuccess()) {
         Log::line(
@@ -418,7 +426,7 @@ Result<Manifest, ManifestError> EmojiDataManager::manifestFrom(const HttpRespons
     using Outcome = Result<Manifest, ManifestError>;
     if (const auto failure = responseFailure<ManifestError>(response))
         return Outcome::failure(*failure);
-    const Result<Manifest, QString> decoded = Manifest::decode(response.body);
+    const Result<Manifest, QString> decoded = Manifest::decode(response.body, &Log::line);
     if (!decoded.isSuccess())
         return Outcome::failure(ManifestError::parsingError(decoded.error()));
     return Outcome::success(decoded.value());

@@ -33,26 +33,47 @@ QStringList stringsAt(const QJsonValue& value, const QString& where) {
     return strings;
 }
 
-LocaleCatalog decodeDocument(const QJsonObject& document) {
+const QString hidingCharacter = QStringLiteral("a control, line-break, bidi or format character");
+
+// What a translation cannot show falls back to the manifest's English, so an offending name
+// loses only itself and an offending entry its name and keywords together.
+bool accepted(bool displayable, const QString& item, const CatalogText::DropReport& reportDrop) {
+    if (!displayable && reportDrop)
+        reportDrop(QStringLiteral("Dropped %1: it holds %2").arg(item, hidingCharacter));
+    return displayable;
+}
+
+LocaleCatalog decodeDocument(const QJsonObject& document,
+                             const CatalogText::DropReport& reportDrop) {
     LocaleCatalog catalog;
     const QJsonObject categories =
         objectAt(document.value(u"categories"), QStringLiteral("categories"));
-    for (auto it = categories.begin(); it != categories.end(); ++it)
-        catalog.categoryNames.insert(it.key(), stringAt(it.value(), QStringLiteral("categories.") + it.key()));
+    for (auto it = categories.begin(); it != categories.end(); ++it) {
+        const QString name = stringAt(it.value(), QStringLiteral("categories.") + it.key());
+        if (accepted(CatalogText::isDisplayable(name),
+                     QStringLiteral("the name of category \"%1\"").arg(it.key()), reportDrop))
+            catalog.categoryNames.insert(it.key(), name);
+    }
     const QJsonObject emojis = objectAt(document.value(u"emojis"), QStringLiteral("emojis"));
     for (auto it = emojis.begin(); it != emojis.end(); ++it) {
         const QString where = QStringLiteral("emojis.") + it.key();
-        const QJsonObject entry = objectAt(it.value(), where);
-        catalog.emojis.insert(it.key(),
-                              {stringAt(entry.value(u"name"), where + QStringLiteral(".name")),
-                               stringsAt(entry.value(u"keywords"), where + QStringLiteral(".keywords"))});
+        const QJsonObject object = objectAt(it.value(), where);
+        LocaleCatalog::Entry entry{
+            stringAt(object.value(u"name"), where + QStringLiteral(".name")),
+            stringsAt(object.value(u"keywords"), where + QStringLiteral(".keywords"))};
+        if (accepted(CatalogText::isDisplayable(entry.name) &&
+                         CatalogText::isDisplayable(entry.keywords),
+                     QStringLiteral("the name and keywords of emoji \"%1\"").arg(it.key()),
+                     reportDrop))
+            catalog.emojis.insert(it.key(), std::move(entry));
     }
     return catalog;
 }
 
 } // namespace
 
-Result<LocaleCatalog, QString> LocaleCatalog::decode(const QByteArray& json) {
+Result<LocaleCatalog, QString> LocaleCatalog::decode(const QByteArray& json,
+                                                     const CatalogText::DropReport& reportDrop) {
     using Outcome = Result<LocaleCatalog, QString>;
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
@@ -61,7 +82,7 @@ Result<LocaleCatalog, QString> LocaleCatalog::decode(const QByteArray& json) {
     if (!document.isObject())
         return Outcome::failure(QStringLiteral("expected an object at the top level"));
     try {
-        return Outcome::success(decodeDocument(document.object()));
+        return Outcome::success(decodeDocument(document.object(), reportDrop));
     } catch (const DecodeFailure& failure) {
         return Outcome::failure(failure.description);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CatalogText.h"
+
 #include "Platform/Foundation/Result.h"
 
 #include <QByteArray>
@@ -20,8 +22,11 @@ struct LocaleCatalog {
     QHash<QString, QString> categoryNames;
     QHash<QString, Entry> emojis;
 
-    // Fails with one description for the whole document, as the manifest does.
-    static Result<LocaleCatalog, QString> decode(const QByteArray& json);
+    // Fails with one description for the whole document, as the manifest does. A category name,
+    // or an emoji's name and keywords, that CatalogText refuses to show are left out, each told to
+    // `reportDrop`: the manifest's English stands in for them.
+    static Result<LocaleCatalog, QString> decode(const QByteArray& json,
+                                                 const CatalogText::DropReport& reportDrop = {});
 
     friend bool operator==(const LocaleCatalog&, const LocaleCatalog&) = default;
 };

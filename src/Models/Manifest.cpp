@@ -15,13 +15,20 @@ struct DecodeFailure {
 
 const char* typeName(QJsonValue::Type type) {
     switch (type) {
-    case QJsonValue::Null: return "null";
-    case QJsonValue::Bool: return "a boolean";
-    case QJsonValue::Double: return "a number";
-    case QJsonValue::String: return "a string";
-    case QJsonValue::Array: return "an array";
-    case QJsonValue::Object: return "an object";
-    default: return "nothing";
+    case QJsonValue::Null:
+        return "null";
+    case QJsonValue::Bool:
+        return "a boolean";
+    case QJsonValue::Double:
+        return "a number";
+    case QJsonValue::String:
+        return "a string";
+    case QJsonValue::Array:
+        return "an array";
+    case QJsonValue::Object:
+        return "an object";
+    default:
+        return "nothing";
     }
 }
 
@@ -57,9 +64,8 @@ QStringList requiredStrings(const QJsonObject& object, const QString& key, const
     strings.reserve(array.size());
     for (qsizetype i = 0; i < array.size(); ++i) {
         if (!array.at(i).isString())
-            throw DecodeFailure{QStringLiteral("expected a string at \"%1.%2[%3]\"")
-                                    .arg(path, key)
-                                    .arg(i)};
+            throw DecodeFailure{
+                QStringLiteral("expected a string at \"%1.%2[%3]\"").arg(path, key).arg(i)};
         strings.append(array.at(i).toString());
     }
     return strings;
@@ -89,22 +95,60 @@ EmojiData decodeEntry(const QJsonValue& value, const QString& path) {
             optionalString(object, QStringLiteral("ios"), path)};
 }
 
-Manifest decodeDocument(const QJsonObject& root) {
+const QString hidingCharacter = QStringLiteral("a control, line-break, bidi or format character");
+
+// Why a category that decoded stays out of the catalogue; none when it is accepted.
+std::optional<QString> categoryRejection(const EmojiCategory& category) {
+    if (!CatalogText::isDisplayable(category.name))
+        return QStringLiteral("its name holds ") + hidingCharacter;
+    if (!CatalogText::isDisplayableIcon(category.icon))
+        return QStringLiteral("its icon is not an emoji");
+    return std::nullopt;
+}
+
+// Why an entry that decoded stays out of the catalogue; none when it is accepted. Its text is
+// what the picker types.
+std::optional<QString> entryRejection(const QString& codepoint, const EmojiData& entry) {
+    if (!CatalogText::isEmojiSequenceOf(entry.character, codepoint))
+        return QStringLiteral("its text is not the emoji sequence its key names");
+    if (!CatalogText::isDisplayable(entry.name) || !CatalogText::isDisplayable(entry.keywords))
+        return QStringLiteral("its name or a keyword holds ") + hidingCharacter;
+    return std::nullopt;
+}
+
+// True when the item is kept; otherwise tells why it is not.
+bool accepted(const std::optional<QString>& rejection, const QString& item,
+              const CatalogText::DropReport& reportDrop) {
+    if (!rejection)
+        return true;
+    if (reportDrop)
+        reportDrop(QStringLiteral("Dropped %1 from the catalogue: %2").arg(item, *rejection));
+    return false;
+}
+
+Manifest decodeDocument(const QJsonObject& root, const CatalogText::DropReport& reportDrop) {
     Manifest manifest;
     manifest.version = requiredString(root, QStringLiteral("version"), {});
     manifest.lastUpdated = requiredString(root, QStringLiteral("lastUpdated"), {});
     const QJsonArray categories =
         required(root, QStringLiteral("categories"), QJsonValue::Array, {}).toArray();
     manifest.categories.reserve(categories.size());
-    for (qsizetype i = 0; i < categories.size(); ++i)
-        manifest.categories.append(
-            decodeCategory(categories.at(i), QStringLiteral("categories[%1]").arg(i)));
+    for (qsizetype i = 0; i < categories.size(); ++i) {
+        EmojiCategory category =
+            decodeCategory(categories.at(i), QStringLiteral("categories[%1]").arg(i));
+        if (accepted(categoryRejection(category),
+                     QStringLiteral("category \"%1\"").arg(category.id), reportDrop))
+            manifest.categories.append(std::move(category));
+    }
     const QJsonObject emojis =
         required(root, QStringLiteral("emojis"), QJsonValue::Object, {}).toObject();
     manifest.emojisDict.reserve(emojis.size());
-    for (auto it = emojis.begin(); it != emojis.end(); ++it)
-        manifest.emojisDict.insert(
-            it.key(), decodeEntry(it.value(), QStringLiteral("emojis.%1").arg(it.key())));
+    for (auto it = emojis.begin(); it != emojis.end(); ++it) {
+        EmojiData entry = decodeEntry(it.value(), QStringLiteral("emojis.%1").arg(it.key()));
+        if (accepted(entryRejection(it.key(), entry), QStringLiteral("emoji \"%1\"").arg(it.key()),
+                     reportDrop))
+            manifest.emojisDict.insert(it.key(), std::move(entry));
+    }
     return manifest;
 }
 
@@ -115,7 +159,8 @@ void insertOptional(QJsonObject& object, const QString& key, const std::optional
 
 } // namespace
 
-Result<Manifest, QString> Manifest::decode(const QByteArray& json) {
+Result<Manifest, QString> Manifest::decode(const QByteArray& json,
+                                           const CatalogText::DropReport& reportDrop) {
     QJsonParseError parseError{};
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
     if (parseError.error != QJsonParseError::NoError)
@@ -125,7 +170,7 @@ Result<Manifest, QString> Manifest::decode(const QByteArray& json) {
         return Result<Manifest, QString>::failure(
             QStringLiteral("the document is not a JSON object"));
     try {
-        return Result<Manifest, QString>::success(decodeDocument(document.object()));
+        return Result<Manifest, QString>::success(decodeDocument(document.object(), reportDrop));
     } catch (const DecodeFailure& failure) {
         return Result<Manifest, QString>::failure(failure.description);
     }
@@ -161,7 +206,7 @@ QByteArray Manifest::encode() const {
 }
 
 Emoji Manifest::makeEmoji(const QString& codepoint, const EmojiData& data) {
-    return {codepoint, data.character, data.name, data.keywords,
+    return {codepoint,     data.character, data.name, data.keywords,
             data.category, data.skinTones, data.ios};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CatalogText.h"
 #include "Emoji.h"
 #include "EmojiCategory.h"
 #include "EmojiData.h"
@@ -20,8 +21,12 @@ struct Manifest {
     QList<EmojiCategory> categories;
     QHash<QString, EmojiData> emojisDict;
 
-    // Fails with one description for the whole document; never yields a partial manifest.
-    static Result<Manifest, QString> decode(const QByteArray& json);
+    // Fails with one description for the whole document when a key is missing or of the wrong
+    // type. An emoji whose text is not the emoji sequence of its key, or whose name or keywords
+    // CatalogText refuses, and a category whose name or icon it refuses, are left out, each told
+    // to `reportDrop`; the rest loads.
+    static Result<Manifest, QString> decode(const QByteArray& json,
+                                            const CatalogText::DropReport& reportDrop = {});
     // Pretty-printed, optional keys omitted when absent.
     QByteArray encode() const;
 
