@@ -3,12 +3,14 @@
 // shows, every typed text is the fully-qualified sequence.
 
 #include "Managers/EmojiDataManager.h"
+#include "Models/LocaleCatalog.h"
 #include "Models/Manifest.h"
 #include "Platform/Desktop/EmojiFont.h"
 #include "Views/SkinTone.h"
 
 #include "TestEnvironment.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -99,6 +101,7 @@ private slots:
     void everyTonedFormIsUnicodesAndDrawn();
     void everyEmojiWhoseTonesCanBeShownTakesThem();
     void everyTextIsFullyQualified();
+    void nothingIsDroppedFromTheCatalogueOrItsTranslations();
 
 private:
     bool drawable(const QString& text) const {
@@ -108,6 +111,7 @@ private:
 
     QTemporaryDir output;
     Manifest manifest;
+    QStringList manifestDrops;
     QHash<QString, QHash<SkinTone::Case, QString>> tonedForms;
 };
 
@@ -121,7 +125,8 @@ void TestDefaultCatalogue::initTestCase() {
                                        QStringLiteral("--undrawable-images"), output.path()});
     QVERIFY(build.waitForFinished(110000));
     QVERIFY2(build.exitCode() == 0, build.readAll().constData());
-    auto decoded = Manifest::decode(readFile(output.filePath(QStringLiteral("manifest.json"))));
+    auto decoded = Manifest::decode(readFile(output.filePath(QStringLiteral("manifest.json"))),
+                                    [this](const QString& drop) { manifestDrops.append(drop); });
     QVERIFY(decoded.isSuccess());
     manifest = decoded.value();
     QVERIFY(manifest.emojisDict.size() > 1000);
@@ -184,6 +189,23 @@ void TestDefaultCatalogue::everyTextIsFullyQualified() {
             unqualified.append(key + QLatin1Char(':') + codepointOf(text));
     }
     QVERIFY2(unqualified.isEmpty(), qPrintable(unqualified.join(QLatin1Char(' '))));
+}
+
+// The checks against text that could type a command or disguise a name hold back nothing real:
+// keycaps, joiner sequences, subdivision flags, the joiners of Bengali and Hindi names.
+void TestDefaultCatalogue::nothingIsDroppedFromTheCatalogueOrItsTranslations() {
+    QVERIFY2(manifestDrops.isEmpty(), qPrintable(manifestDrops.join(QLatin1Char('\n'))));
+    const QDir locales(output.filePath(QStringLiteral("locales")));
+    const QStringList files = locales.entryList({QStringLiteral("*.json")}, QDir::Files);
+    QVERIFY(!files.isEmpty());
+    for (const QString& file : files) {
+        QStringList drops;
+        const auto decoded =
+            LocaleCatalog::decode(readFile(locales.filePath(file)),
+                                  [&drops](const QString& drop) { drops.append(drop); });
+        QVERIFY2(decoded.isSuccess(), qPrintable(file));
+        QVERIFY2(drops.isEmpty(), qPrintable(file + QLatin1String(": ") + drops.join(u'\n')));
+    }
 }
 
 MQ_TEST_GUILESS_MAIN(TestDefaultCatalogue)

@@ -418,6 +418,34 @@ private slots:
                      LoadingState::error(QStringLiteral("HTTP error: status code 404")));
     }
 
+    // A text that types a command leaves the catalogue, downloaded or cached (a cache written
+    // before the check, or by hand), and what the download leaves in the cache has no trace of it.
+    void entriesThatAreNoEmojiSequenceOfTheirKeyAreDropped_data() {
+        QTest::addColumn<bool>("cached");
+        QTest::newRow("downloaded") << false;
+        QTest::newRow("cached") << true;
+    }
+
+    void entriesThatAreNoEmojiSequenceOfTheirKeyAreDropped() {
+        QFETCH(bool, cached);
+        const QByteArray injected = ManifestFixture::bytes(QStringLiteral("injected-char.json"));
+        const auto manager = makeManager();
+        if (cached)
+            writeCache(injected, std::chrono::hours(1));
+        else
+            server->route(QStringLiteral("/manifest.json"), {200, injected});
+
+        const FetchOutcome outcome = fetch(*manager);
+        QVERIFY(outcome.finished && !outcome.error);
+        QVERIFY(!manager->manifest()->emoji(QStringLiteral("1f600")));
+        QCOMPARE(manager->manifest()->allEmojis().size(), 2);
+        QCOMPARE(logged->countStartingWith(QStringLiteral("Dropped emoji \"1f600\" from the "
+                                                          "catalogue: ")),
+                 1);
+        if (!cached)
+            QVERIFY(!readFile(cachedManifest()).contains("INJECTED"));
+    }
+
     void unreadableCacheAgeCountsAsExpired() {
         serveManifest();
         const auto manager = makeManager();

@@ -70,9 +70,10 @@ QByteArray largeManifest() {
     Manifest manifest;
     manifest.version = QStringLiteral("1.0");
     manifest.lastUpdated = QStringLiteral("2024-05-01");
-    for (int i = 0; i < 600; ++i)
-        manifest.emojisDict.insert(QString::number(0x1F000 + i, 16),
-                                   {QStringLiteral("?"), QStringLiteral("emoji number %1").arg(i),
+    for (char32_t codePoint = 0x1F000; codePoint < 0x1F000 + 600; ++codePoint)
+        manifest.emojisDict.insert(QString::number(codePoint, 16),
+                                   {QString::fromUcs4(&codePoint, 1),
+                                    QStringLiteral("emoji number %1").arg(codePoint - 0x1F000),
                                     QStringList{QStringLiteral("keyword"), QStringLiteral("other")},
                                     QStringLiteral("smileys"), false, std::nullopt});
     return manifest.encode();

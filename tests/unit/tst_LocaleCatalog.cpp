@@ -10,6 +10,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 #include <memory>
@@ -29,6 +32,19 @@ const QByteArray kOlderGerman = R"({"categories": {},
 QByteArray readFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QString smallCatalogue = QStringLiteral(MQ_FIXTURES_DIR "/catalog-small");
+
+QByteArray translatedEntry(const QString& name, const QStringList& keywords) {
+    const QJsonObject emojis{
+        {"1f600", QJsonObject{{"name", name}, {"keywords", QJsonArray::fromStringList(keywords)}}},
+        {"2764-fe0f", QJsonObject{{"name", "rotes Herz"}, {"keywords", QJsonArray{"herz"}}}}};
+    return QJsonDocument(QJsonObject{{"categories", QJsonObject{}}, {"emojis", emojis}}).toJson();
+}
+
+Result<LocaleCatalog, QString> decodedWithDrops(const QByteArray& json, QStringList& drops) {
+    return LocaleCatalog::decode(json, [&drops](const QString& drop) { drops.append(drop); });
 }
 
 } // namespace
@@ -96,6 +112,79 @@ private slots:
     void refusesAMalformedDocument() {
         QFETCH(QByteArray, json);
         QVERIFY(!LocaleCatalog::decode(json).isSuccess());
+    }
+
+    // What a translation cannot show loses its translation alone: the manifest's English stands
+    // in for the entry's name and keywords together, and the rest of the file loads.
+    void dropsAnEntryWhoseNameOrKeywordsCannotBeShown_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("keywords");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("plain") << "Grinsegesicht" << QStringList{"grinsen"} << true;
+        QTest::newRow("Hindi zero-width joiner")
+            << "\u0915\u094D\u200D\u0937" << QStringList{} << true;
+        QTest::newRow("line break in the name")
+            << "Grinsegesicht\necho INJECTED" << QStringList{} << false;
+        QTest::newRow("right-to-left override in a keyword")
+            << "Grinsegesicht" << QStringList{"grinsen", "\u202Enesnirg"} << false;
+        QTest::newRow("ESC in a keyword") << "Grinsegesicht" << QStringList{"\x1b[2J"} << false;
+    }
+
+    void dropsAnEntryWhoseNameOrKeywordsCannotBeShown() {
+        QFETCH(QString, name);
+        QFETCH(QStringList, keywords);
+        QFETCH(bool, kept);
+        QStringList drops;
+        const auto decoded = decodedWithDrops(translatedEntry(name, keywords), drops);
+        QVERIFY(decoded.isSuccess());
+        QCOMPARE(decoded.value().emojis.contains("1f600"), kept);
+        QCOMPARE(decoded.value().emojis.value("2764-fe0f").name, "rotes Herz");
+        QCOMPARE(drops.size(), kept ? 0 : 1);
+        if (!kept)
+            QVERIFY2(drops.first().contains("\"1f600\""), qPrintable(drops.first()));
+    }
+
+    void dropsACategoryNameThatCannotBeShown() {
+        QStringList drops;
+        const auto decoded = decodedWithDrops(R"({"categories": {"flags": "Flaggen\u2028",
+            "smileys-emotion": "Smileys & Emotionen"}, "emojis": {}})",
+                                              drops);
+        QVERIFY(decoded.isSuccess());
+        QCOMPARE(decoded.value().categoryNames.keys(), QStringList({"smileys-emotion"}));
+        QCOMPARE(drops.size(), 1);
+        QVERIFY2(drops.first().contains("\"flags\""), qPrintable(drops.first()));
+    }
+
+    // Downloaded or cached, the offending name never reaches a tile.
+    void aNameWithALineBreakFallsBackToEnglish_data() {
+        QTest::addColumn<bool>("cached");
+        QTest::newRow("downloaded") << false;
+        QTest::newRow("cached") << true;
+    }
+
+    void aNameWithALineBreakFallsBackToEnglish() {
+        QFETCH(bool, cached);
+        QByteArray german = readFile(smallCatalogue + "/locales/de.json");
+        QVERIFY(german.contains("\"name\": \"rotes Herz\""));
+        german.replace("\"name\": \"rotes Herz\"", "\"name\": \"rotes Herz\\necho INJECTED\"");
+        server->route("/manifest.json", {200, readFile(smallCatalogue + "/manifest.json")});
+        if (cached)
+            writeCachedGerman(german, hours(1));
+        else
+            server->route("/locales/de.json", {200, german});
+        const LogCapture logged;
+        const auto manager = makeManager(server->baseUrl());
+        bool loaded = false;
+        manager->fetchManifest(false, [&](const std::optional<ManifestError>&) { loaded = true; });
+        QTRY_VERIFY(loaded);
+        QVERIFY(fetch(*manager, {"de"}));
+
+        const Manifest& manifest = *manager->manifest();
+        QCOMPARE(manager->displayName(*manifest.emoji("2764-fe0f")), "red heart");
+        QCOMPARE(manager->displayName(*manifest.emoji("1f431")), "Katzengesicht");
+        QCOMPARE(logged.countStartingWith(
+                     "Names in de: Dropped the name and keywords of emoji \"2764-fe0f\""),
+                 1);
     }
 
     void candidatesFollowTheLocaleName_data() {
