@@ -15,7 +15,9 @@
 
 #include <QPointer>
 
+#include <algorithm>
 #include <chrono>
+#include <string>
 #include <thread>
 
 namespace {
@@ -30,6 +32,17 @@ QString boolText(bool value) {
 
 QString nameOf(const RunningApplication& app) {
     return app.localizedName().value_or(QStringLiteral("Unknown"));
+}
+
+// A line break or another control character would act in the target (a terminal runs the line
+// before it) instead of being text: no emoji holds one.
+bool holdsControlCharacter(const QString& text) {
+    const std::u32string characters = text.toStdU32String();
+    return std::any_of(characters.begin(), characters.end(), [](char32_t character) {
+        const QChar::Category category = QChar::category(character);
+        return category == QChar::Other_Control || category == QChar::Separator_Line ||
+               category == QChar::Separator_Paragraph;
+    });
 }
 
 } // namespace
@@ -74,6 +87,10 @@ void TypeManager::typeCharacter(const QString& character, const std::optional<Em
                                 std::function<void(bool)> completion) {
     if (emoji)
         post(willTypeEmojiNotification, *emoji);
+    if (holdsControlCharacter(character)) {
+        refuseControlCharacters(character, emoji, hidingWindow, std::move(completion));
+        return;
+    }
     const std::optional<StagedPaste> staged = stageWhileFocused(character);
     if (hidingWindow)
         hidingWindow->dismiss();
@@ -91,6 +108,20 @@ void TypeManager::typeCharacter(const QString& character, const std::optional<Em
             if (completion)
                 completion(success);
         });
+    });
+}
+
+void TypeManager::refuseControlCharacters(const QString& character,
+                                          const std::optional<Emoji>& emoji,
+                                          DismissibleWindow* hidingWindow, Completion completion) {
+    Log::line(QStringLiteral("TypeManager: Refused to type '%1': it holds control characters")
+                  .arg(character));
+    if (hidingWindow)
+        hidingWindow->dismiss();
+    report(false, character, emoji);
+    Dispatch::mainAsync([completion = std::move(completion)] {
+        if (completion)
+            completion(false);
     });
 }
 

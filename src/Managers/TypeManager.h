@@ -82,6 +82,8 @@ private:
         ClipboardSwap swap;
     };
 
+    void refuseControlCharacters(const QString& character, const std::optional<Emoji>& emoji,
+                                 DismissibleWindow* hidingWindow, Completion completion);
     std::optional<StagedPaste> stageWhileFocused(const QString& character);
     // `done` runs once, on the main thread, with whether the emoji went out.
     void performTyping(const QString& character, const std::optional<StagedPaste>& staged,

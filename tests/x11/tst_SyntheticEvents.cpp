@@ -63,6 +63,7 @@ private slots:
     void postedCommandVPastesIntoAGtkEntry();
     void typedTextArrivesWhateverTheLayout_data() { addLayoutRows(); }
     void typedTextArrivesWhateverTheLayout();
+    void controlCharactersInTextAreNeverKeys();
     void lentKeysAreGivenBackAfterTyping();
     void keyWithoutAKeyIsRefused();
     void trustedOnAnX11ServerWithXtest();
@@ -134,6 +135,16 @@ void SyntheticEventsTest::typedTextArrivesWhateverTheLayout() {
     QVERIFY(events.postKey(VirtualKey::Return, 0));
     QCOMPARE(entry.waitForOutput().value_or(QStringLiteral("(none)")), text);
     QCOMPARE(KeyboardLayout::activeGroup(), group);
+}
+
+// A line break typed as Return would end the entry (in a terminal: run the line).
+void SyntheticEventsTest::controlCharactersInTextAreNeverKeys() {
+    ZenityEntry entry;
+    QVERIFY(entry.isReady());
+    SyntheticEvents& events = InputPlatform::current().syntheticEvents();
+    QVERIFY(events.typeText(QStringLiteral("a\nb\r\tc\x1b\x7f\u0085d")));
+    QVERIFY(events.postKey(VirtualKey::Return, 0));
+    QCOMPARE(entry.waitForOutput().value_or(QStringLiteral("(none)")), QStringLiteral("abcd"));
 }
 
 void SyntheticEventsTest::lentKeysAreGivenBackAfterTyping() {

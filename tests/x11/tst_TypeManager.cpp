@@ -22,6 +22,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QTimer>
 #include <QtTest>
 
 #include <signal.h>
@@ -56,6 +58,30 @@ struct Attempt {
     qint64 completedAfterMs = -1;
 };
 
+// A clipboard bridge's pace: a hundred types, each handed out 300 ms after it is asked for.
+bool startSlowOwner(QProcess& owner, const QProcessEnvironment& environment) {
+    owner.setProcessEnvironment(environment);
+    owner.start(QStringLiteral(MQ_BINARY_DIR "/bin/mq_slow_clipboard_owner"), {"100", "300"});
+    return owner.waitForReadyRead(5000) && owner.readLine() == "ready\n";
+}
+
+// The longest time the main thread went without turning its event loop, from now on.
+class StallMeter {
+public:
+    StallMeter() {
+        sinceTick.start();
+        QObject::connect(&ticker, &QTimer::timeout,
+                         [this] { longest = std::max(longest, sinceTick.restart()); });
+        ticker.start(5);
+    }
+    qint64 longestMs() const { return longest; }
+
+private:
+    QTimer ticker;
+    QElapsedTimer sinceTick;
+    qint64 longest = 0;
+};
+
 } // namespace
 
 class TestTypeManager : public QObject {
@@ -75,6 +101,10 @@ private slots:
     void restorationWaitsForTheTargetsRead();
     void clipboardThatCannotBeSavedIsLeftAlone_data();
     void clipboardThatCannotBeSavedIsLeftAlone();
+    void textWithControlCharactersIsNeverSent_data();
+    void textWithControlCharactersIsNeverSent();
+    void aSlowClipboardOwnerHoldsNothingUpForLong();
+    void aServerThatDiesDuringTheSaveIsAFailure();
 
 private:
     // Test keys, with or without trust; the keys posted are recorded.
@@ -412,10 +442,105 @@ void TestTypeManager::clipboardThatCannotBeSavedIsLeftAlone() {
     QVERIFY(lines.contains("TypeManager: Clipboard left alone: " + reason));
     QVERIFY(!lines.contains("TypeManager: Set clipboard to emoji successfully"));
     // xclip, once resumed, ends on the answers to a reader that gave up: no check after that.
+    // Too large, it was still handed out whole to the next application that asked.
     if (!ownerFrozen) {
         QVERIFY(earlier.ownsClipboard());
         QCOMPARE(ForeignClipboardOwner::targets(), (QList<QByteArray>{"TARGETS", "image/png"}));
+        QCOMPARE(ForeignClipboardOwner::offer().data.value("image/png").size(), data.size());
     }
+}
+
+void TestTypeManager::textWithControlCharactersIsNeverSent_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a command after the emoji") << kGrinning + "\necho INJECTED > FILE\n";
+    QTest::newRow("carriage return") << kGrinning + "\r";
+    QTest::newRow("escape sequence") << "\x1b[2J" + kGrinning;
+    QTest::newRow("line separator") << kGrinning + "\u2028";
+}
+
+void TestTypeManager::textWithControlCharactersIsNeverSent() {
+    QFETCH(QString, text);
+    TestSyntheticEvents& keys = useTestKeys(true);
+    ForeignClipboardOwner earlier;
+    QVERIFY(earlier.take(QStringLiteral("UTF8_STRING"), "kept"));
+    std::optional<bool> success;
+
+    manager.typeCharacter(text, grinningFace(), nullptr,
+                          [&success](bool typed) { success = typed; });
+
+    QTRY_VERIFY(success.has_value());
+    QCOMPARE(success, std::optional(false));
+    QVERIFY(keys.typedTexts().isEmpty());
+    QVERIFY(keys.postedKeys().empty());
+    QCOMPARE(ForeignClipboardOwner::readText(), std::optional(QByteArray("kept")));
+    QCOMPARE(notificationNames(), (QStringList{TypeManager::willTypeEmojiNotification,
+                                               TypeManager::typingFailedNotification}));
+}
+
+void TestTypeManager::aSlowClipboardOwnerHoldsNothingUpForLong() {
+    ZenityEntry zenity;
+    QVERIFY(zenity.isReady());
+    QProcess owner;
+    QVERIFY(startSlowOwner(owner, QProcessEnvironment::systemEnvironment()));
+    manager.storeFrontmostApp();
+    QElapsedTimer sinceCall;
+    sinceCall.start();
+    const StallMeter stalls;
+    std::optional<bool> success;
+    qint64 completedAfterMs = 0;
+    qint64 longestStallMs = 0;
+
+    manager.typeCharacter(kGrinning, grinningFace(), nullptr, [&](bool typed) {
+        success = typed;
+        completedAfterMs = sinceCall.elapsed();
+        longestStallMs = stalls.longestMs();
+    });
+
+    QTRY_VERIFY(success.has_value());
+    QCOMPARE(success, std::optional(true));
+    // The save's second, the typing delay and the keys.
+    QVERIFY2(completedAfterMs < 1500, qPrintable(QString::number(completedAfterMs)));
+    QVERIFY2(longestStallMs < 100, qPrintable(QString::number(longestStallMs)));
+    QVERIFY(lines.contains("TypeManager: Clipboard left alone: The clipboard's owner was too slow "
+                           "to hand out its contents"));
+    QVERIFY(lines.contains("TypeManager: Typing '" + kGrinning + "' as key strokes"));
+    QCOMPARE(pressReturn(zenity), std::optional(kGrinning));
+    QCOMPARE(owner.state(), QProcess::Running);
+    owner.kill();
+    owner.waitForFinished();
+}
+
+// The whole session's X server, not only the picker's own display: the picker's connections
+// break while the clipboard is being saved.
+void TestTypeManager::aServerThatDiesDuringTheSaveIsAFailure() {
+    QProcess server;
+    server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp"});
+    QVERIFY(server.waitForReadyRead(10000));
+    const QByteArray display = ":" + server.readLine().trimmed();
+    DesktopPlatform::install(X11DesktopPlatform::create(display));
+    InputPlatform::install(X11InputPlatform::create(display));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
+    QProcess owner;
+    QVERIFY(startSlowOwner(owner, environment));
+
+    auto attempt = std::make_shared<Attempt>();
+    manager.typeCharacter(kGrinning, grinningFace(), nullptr,
+                          [attempt](bool success) { attempt->success = success; });
+    QVERIFY(QTest::qWaitFor([&] {
+        return lines.contains("TypeManager: typeUsingClipboard called with '" + kGrinning + "'");
+    }));
+    server.kill();
+    server.waitForFinished();
+    QTRY_VERIFY(attempt->success.has_value());
+
+    QCOMPARE(attempt->success, std::optional(false));
+    QVERIFY(lines.contains("TypeManager: Failed to type '" + kGrinning + "'"));
+    QVERIFY(!lines.contains("TypeManager: Typed '" + kGrinning + "' (grinning face)"));
+    QCOMPARE(notificationNames(), (QStringList{TypeManager::willTypeEmojiNotification,
+                                               TypeManager::typingFailedNotification}));
+    owner.waitForFinished();
+    DesktopPlatform::install(X11DesktopPlatform::create());
 }
 
 MQ_TEST_MAIN(TestTypeManager)

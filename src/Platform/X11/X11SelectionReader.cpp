@@ -242,10 +242,11 @@ X11SelectionReader::waitFor(const std::function<bool(const xcb_generic_event_t&)
                 return held;
             }
         }
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(waitEnd - Clock::now());
-        if (left.count() <= 0)
+        const auto now = Clock::now();
+        if (now >= waitEnd)
             break;
+        // Rounded up: a wait that ends early would be taken for one that ran out.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(waitEnd - now);
         pollfd socket{xcb_get_file_descriptor(connection), POLLIN, 0};
         poll(&socket, 1, int(left.count()));
     }
