@@ -56,6 +56,25 @@ private slots:
         bus.reset();
     }
 
+    // Whoever starts the program chooses its arguments: logged by either process, a line break
+    // in one is written as "\n" and forges no line of its own.
+    void handedOverArgumentsCannotForgeALogLine() {
+        QVERIFY(session->launch());
+        const QString forged = QStringLiteral("[Marblequill] Picker quit by the user");
+        const QString escaped = QStringLiteral("xterm\\n") + forged;
+        const qsizetype since = session->printedSoFar();
+        AppProcess later;
+        later.useHome(session->app().home());
+        QVERIFY(later.start({QStringLiteral("--target-app"), QStringLiteral("xterm\n") + forged}));
+        QVERIFY(later.waitForExit());
+        QCOMPARE(later.lines().size(), 1);
+        QVERIFY2(later.lines().first().endsWith(escaped + QStringLiteral(" over the local socket")),
+                 qPrintable(later.lines().first()));
+        QVERIFY(session->waitForLineAfter(
+            since, QStringLiteral("[Marblequill] Setting target app to: ") + escaped));
+        QVERIFY(!session->app().lines().mid(since).contains(forged));
+    }
+
     void laterStartsWorkTheRunningPicker_data() {
         QTest::addColumn<QString>("route");
         QTest::newRow("no bus") << "local socket";
