@@ -118,3 +118,7 @@ bool CatalogText::isDisplayableIcon(QStringView icon) {
     const QList<QStringView> pieces = icon.split(u'-');
     return isDisplayable(icon) && std::none_of(pieces.begin(), pieces.end(), isHexNumber);
 }
+
+QString CatalogText::refusedCharacters() {
+    return QStringLiteral("a control, line-break, bidi or format character");
+}

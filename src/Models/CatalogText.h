@@ -30,4 +30,6 @@ public:
     // as code points and skips the others: an icon is either a whole key of an emoji sequence or
     // displayable text with no piece that could read as a code point.
     static bool isDisplayableIcon(QStringView icon);
+    // What the checks refuse, in the words of a drop report.
+    static QString refusedCharacters();
 };

@@ -33,13 +33,12 @@ QStringList stringsAt(const QJsonValue& value, const QString& where) {
     return strings;
 }
 
-const QString hidingCharacter = QStringLiteral("a control, line-break, bidi or format character");
-
 // What a translation cannot show falls back to the manifest's English, so an offending name
 // loses only itself and an offending entry its name and keywords together.
 bool accepted(bool displayable, const QString& item, const CatalogText::DropReport& reportDrop) {
     if (!displayable && reportDrop)
-        reportDrop(QStringLiteral("Dropped %1: it holds %2").arg(item, hidingCharacter));
+        reportDrop(
+            QStringLiteral("Dropped %1: it holds %2").arg(item, CatalogText::refusedCharacters()));
     return displayable;
 }
 

@@ -95,12 +95,10 @@ EmojiData decodeEntry(const QJsonValue& value, const QString& path) {
             optionalString(object, QStringLiteral("ios"), path)};
 }
 
-const QString hidingCharacter = QStringLiteral("a control, line-break, bidi or format character");
-
 // Why a category that decoded stays out of the catalogue; none when it is accepted.
 std::optional<QString> categoryRejection(const EmojiCategory& category) {
     if (!CatalogText::isDisplayable(category.name))
-        return QStringLiteral("its name holds ") + hidingCharacter;
+        return QStringLiteral("its name holds ") + CatalogText::refusedCharacters();
     if (!CatalogText::isDisplayableIcon(category.icon))
         return QStringLiteral("its icon is not an emoji");
     return std::nullopt;
@@ -112,7 +110,7 @@ std::optional<QString> entryRejection(const QString& codepoint, const EmojiData&
     if (!CatalogText::isEmojiSequenceOf(entry.character, codepoint))
         return QStringLiteral("its text is not the emoji sequence its key names");
     if (!CatalogText::isDisplayable(entry.name) || !CatalogText::isDisplayable(entry.keywords))
-        return QStringLiteral("its name or a keyword holds ") + hidingCharacter;
+        return QStringLiteral("its name or a keyword holds ") + CatalogText::refusedCharacters();
     return std::nullopt;
 }
 
