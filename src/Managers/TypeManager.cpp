@@ -134,8 +134,9 @@ std::optional<TypeManager::StagedPaste> TypeManager::stageWhileFocused(const QSt
     if (method == PasteMethod::KeyStrokes)
         return std::nullopt;
     logClipboardRoute(character);
-    return StagedPaste{method,
-                       swapClipboard(character, pasteboard().contents(savedClipboardLimit))};
+    const Pasteboard::Read saved =
+        pasteboard().contentsWithin(savedClipboardLimit, clipboardSaveBudget);
+    return StagedPaste{method, swapClipboard(character, saved)};
 }
 
 void TypeManager::performTyping(const QString& character, const std::optional<StagedPaste>& staged,

@@ -6,8 +6,11 @@ Pasteboard& Pasteboard::general() {
     return DesktopPlatform::current().pasteboard();
 }
 
-// Where the read cannot leave the main thread, it is bounded by the platform's own waits.
-void Pasteboard::readContents(qsizetype byteLimit, std::chrono::milliseconds,
+Pasteboard::Read Pasteboard::contentsWithin(qsizetype byteLimit, std::chrono::milliseconds) {
+    return contents(byteLimit);
+}
+
+void Pasteboard::readContents(qsizetype byteLimit, std::chrono::milliseconds budget,
                               std::function<void(Read)> completion) {
-    completion(contents(byteLimit));
+    completion(contentsWithin(byteLimit, budget));
 }

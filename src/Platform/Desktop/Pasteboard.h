@@ -38,9 +38,12 @@ public:
     // Everything the pasteboard holds, every type with its bytes, unless the data total more
     // than `byteLimit`. Empty contents when nothing holds the pasteboard.
     virtual Result<PasteboardContents, PasteboardReadError> contents(qsizetype byteLimit) = 0;
-    // The same contents, read without holding up the main thread where the platform can read
-    // elsewhere, and given up on (TooSlow) once the owner has taken `budget` in all.
-    // `completion` runs once on the main thread, possibly before this returns.
+    // The same contents, given up on (TooSlow) once the owner has taken `budget` in all. Where
+    // the platform cannot tell the total, its own waits for each answer bound the read.
+    virtual Read contentsWithin(qsizetype byteLimit, std::chrono::milliseconds budget);
+    // The same as `contentsWithin`, read without holding up the main thread where the platform
+    // can read elsewhere. `completion` runs once on the main thread, possibly before this
+    // returns.
     virtual void readContents(qsizetype byteLimit, std::chrono::milliseconds budget,
                               std::function<void(Read)> completion);
     // Replaces the contents with exactly these types and bytes; true when we own the

@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -85,7 +86,7 @@ WaylandDataControlClipboard::~WaylandDataControlClipboard() {
     wl_display_flush(connection->display());
 }
 
-Read WaylandDataControlClipboard::contents(qsizetype byteLimit) {
+Read WaylandDataControlClipboard::contents(qsizetype byteLimit, QDeadlineTimer deadline) {
     // Events still queued may have replaced the selection.
     if (!connection->roundtrip())
         return Read::failure(noAnswer());
@@ -96,7 +97,7 @@ Read WaylandDataControlClipboard::contents(qsizetype byteLimit) {
     PasteboardContents contents;
     for (const QString& type : std::as_const(selectionTypes)) {
         const Result<QByteArray, PasteboardReadError> data =
-            receive(type, byteLimit - contents.byteSize());
+            receive(type, byteLimit - contents.byteSize(), deadline);
         if (!data.isSuccess())
             return Read::failure(data.error());
         contents.types.append(type);
@@ -105,8 +106,9 @@ Read WaylandDataControlClipboard::contents(qsizetype byteLimit) {
     return Read::success(contents);
 }
 
-Result<QByteArray, PasteboardReadError> WaylandDataControlClipboard::receive(const QString& type,
-                                                                             qsizetype byteLimit) {
+Result<QByteArray, PasteboardReadError>
+WaylandDataControlClipboard::receive(const QString& type, qsizetype byteLimit,
+                                     QDeadlineTimer deadline) {
     using Data = Result<QByteArray, PasteboardReadError>;
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
@@ -119,7 +121,10 @@ Result<QByteArray, PasteboardReadError> WaylandDataControlClipboard::receive(con
     clock.start();
     char buffer[65536];
     for (;;) {
-        const qint64 left = answerTimeoutMs - clock.elapsed();
+        // A deadline that never ends has no remaining time (-1).
+        const qint64 untilDeadline =
+            deadline.isForever() ? qint64(answerTimeoutMs) : deadline.remainingTime();
+        const qint64 left = std::min(answerTimeoutMs - clock.elapsed(), untilDeadline);
         pollfd readable{fds[0], POLLIN, 0};
         if (left <= 0 || ::poll(&readable, 1, int(left)) == 0)
             break;
@@ -137,7 +142,9 @@ Result<QByteArray, PasteboardReadError> WaylandDataControlClipboard::receive(con
         }
     }
     ::close(fds[0]);
-    return Data::failure(noAnswer());
+    return Data::failure(deadline.hasExpired()
+                             ? PasteboardReadError(PasteboardReadError::Kind::TooSlow)
+                             : noAnswer());
 }
 
 bool WaylandDataControlClipboard::setContents(const PasteboardContents& contents) {

@@ -4,6 +4,7 @@
 #include "Platform/Desktop/PasteboardReadError.h"
 #include "Platform/Foundation/Result.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QStringList>
 
@@ -30,8 +31,11 @@ public:
     WaylandDataControlClipboard& operator=(const WaylandDataControlClipboard&) = delete;
 
     // Every offered MIME type of the current selection with its bytes, unless they total
-    // more than `byteLimit`. Empty contents when the clipboard is empty.
-    Result<PasteboardContents, PasteboardReadError> contents(qsizetype byteLimit);
+    // more than `byteLimit` or the owner has not handed them all out by `deadline`. Empty
+    // contents when the clipboard is empty.
+    Result<PasteboardContents, PasteboardReadError>
+    contents(qsizetype byteLimit,
+             QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
     // Offers exactly these types with these bytes until another client replaces them; empty
     // contents clear the clipboard. False when the compositor is gone.
     bool setContents(const PasteboardContents& contents);
@@ -41,7 +45,8 @@ private:
 
     WaylandDataControlClipboard(std::shared_ptr<WaylandConnection> connection,
                                 zwlr_data_control_device_v1* device);
-    Result<QByteArray, PasteboardReadError> receive(const QString& type, qsizetype byteLimit);
+    Result<QByteArray, PasteboardReadError> receive(const QString& type, qsizetype byteLimit,
+                                                    QDeadlineTimer deadline);
     void dropSelection();
 
     static void introduceOffer(void* data, zwlr_data_control_device_v1* device,

@@ -13,9 +13,14 @@ WaylandPasteboard::~WaylandPasteboard() = default;
 // Data we offer through Qt is served by this thread's event loop: Qt reads it without asking
 // the compositor, where a read through data control would wait for ourselves.
 Result<PasteboardContents, PasteboardReadError> WaylandPasteboard::contents(qsizetype byteLimit) {
+    return contentsWithin(byteLimit, std::chrono::milliseconds::max());
+}
+
+Pasteboard::Read WaylandPasteboard::contentsWithin(qsizetype byteLimit,
+                                                   std::chrono::milliseconds budget) {
     if (!dataControl || ownedThroughQt())
         return QtPasteboard::contents(byteLimit);
-    return dataControl->contents(byteLimit);
+    return dataControl->contents(byteLimit, QDeadlineTimer(budget));
 }
 
 bool WaylandPasteboard::setContents(const PasteboardContents& contents) {

@@ -19,6 +19,7 @@ public:
 
     bool acceptsWritesOnlyWithFocus() const override { return true; }
     Result<PasteboardContents, PasteboardReadError> contents(qsizetype byteLimit) override;
+    Read contentsWithin(qsizetype byteLimit, std::chrono::milliseconds budget) override;
     bool setContents(const PasteboardContents& contents) override;
 
 private:

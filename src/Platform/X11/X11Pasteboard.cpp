@@ -20,6 +20,14 @@ const QStringList kTextTargets{kUtf8Text, QStringLiteral("text/plain;charset=utf
 // Enough for any text a user copies; the plain-text read never takes an image along.
 constexpr qsizetype kTextLimit = 64 * 1024 * 1024;
 
+X11SelectionReader::Clock::time_point deadlineAfter(std::chrono::milliseconds budget) {
+    const auto now = X11SelectionReader::Clock::now();
+    return budget >= std::chrono::duration_cast<std::chrono::milliseconds>(
+                         X11SelectionReader::Clock::time_point::max() - now)
+               ? X11SelectionReader::Clock::time_point::max()
+               : now + budget;
+}
+
 bool qtHoldsClipboard() {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return false;
@@ -83,7 +91,11 @@ bool X11Pasteboard::writeItem(const QString& text, const QMap<QString, QByteArra
 }
 
 Result<PasteboardContents, PasteboardReadError> X11Pasteboard::contents(qsizetype byteLimit) {
-    using Read = Result<PasteboardContents, PasteboardReadError>;
+    return contentsWithin(byteLimit, std::chrono::milliseconds::max());
+}
+
+X11Pasteboard::Read X11Pasteboard::contentsWithin(qsizetype byteLimit,
+                                                  std::chrono::milliseconds budget) {
     if (!owner)
         return Read::failure(PasteboardReadError(PasteboardReadError::Kind::NoAnswer));
     if (const std::optional<PasteboardContents> held = owner->held()) {
@@ -91,8 +103,10 @@ Result<PasteboardContents, PasteboardReadError> X11Pasteboard::contents(qsizetyp
             return Read::failure(PasteboardReadError(PasteboardReadError::Kind::TooLarge));
         return Read::success(*held);
     }
-    return whileServing<Read>(
-        [this, byteLimit] { return X11SelectionReader(displayName).readAll(byteLimit); });
+    const auto deadline = deadlineAfter(budget);
+    return whileServing<Read>([this, byteLimit, deadline] {
+        return X11SelectionReader(displayName).readAll(byteLimit, deadline);
+    });
 }
 
 void X11Pasteboard::readContents(qsizetype byteLimit, std::chrono::milliseconds budget,
@@ -101,7 +115,7 @@ void X11Pasteboard::readContents(qsizetype byteLimit, std::chrono::milliseconds 
         completion(contents(byteLimit));
         return;
     }
-    const auto deadline = X11SelectionReader::Clock::now() + budget;
+    const auto deadline = deadlineAfter(budget);
     std::thread([display = displayName, byteLimit, deadline,
                  completion = std::move(completion)]() mutable {
         X11SelectionReader reader(display);

@@ -19,6 +19,7 @@ public:
     void clearContents() override;
     bool writeItem(const QString& text, const QMap<QString, QByteArray>& extraTypes) override;
     Result<PasteboardContents, PasteboardReadError> contents(qsizetype byteLimit) override;
+    Read contentsWithin(qsizetype byteLimit, std::chrono::milliseconds budget) override;
     // On a thread of its own, which goes on after the answer only to release an owner whose
     // transfer in increments was given up.
     void readContents(qsizetype byteLimit, std::chrono::milliseconds budget,
