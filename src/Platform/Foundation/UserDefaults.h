@@ -6,8 +6,10 @@
 
 #include <memory>
 
-// The per-user preference store (~/.config/Marblequill/Marblequill.conf). Every write is synced
-// to disk at once so that a crash right after it loses nothing.
+// The per-user preference store (~/.config/Marblequill/Marblequill.conf), in Qt's INI syntax.
+// Every write is synced to disk at once so that a crash right after it loses nothing, and
+// changes only the lines of the keys it sets or removes: the user's comments and hand edits
+// stay. Another process's changes made meanwhile are read in before each write.
 class UserDefaults {
 public:
     static UserDefaults& standard();
