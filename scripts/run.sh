@@ -17,10 +17,25 @@ if [ ! -f "$build/catalog/manifest.json" ] ||
     printf '%s\n' "$catalog_pins" >"$build/catalog.pins"
 fi
 
-"$build/bin/marblequill-dataservice" --root "$build/catalog" --port "$port" \
-    >"$build/dataservice.log" 2>&1 &
+service_log="$build/dataservice.log"
+"$build/bin/marblequill-dataservice" --root "$build/catalog" --port "$port" >"$service_log" 2>&1 &
 service_pid=$!
 trap 'kill "$service_pid" 2>/dev/null || true' EXIT
+# Until the service listens. It ends at once when it cannot (the port is taken, by another run.sh
+# or otherwise): the picker must not start against whatever answers there instead.
+service_listening() {
+    for _ in $(seq 100); do
+        grep -q '^Listening on ' "$service_log" && return 0
+        kill -0 "$service_pid" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    return 1
+}
+if ! service_listening; then
+    echo "run.sh: the data service did not start on port $port (MQ_DATA_PORT chooses another):" >&2
+    cat "$service_log" >&2
+    exit 1
+fi
 
 mkdir -p "$build/share/marblequill"
 printf 'PRODUCTION_BASE_URL=http://127.0.0.1:%s\n' "$port" >"$build/share/marblequill/secrets.txt"

@@ -1,5 +1,6 @@
 // The data service as a black box: the real executable over a copy of the small catalogue,
-// spoken to with raw sockets (so that paths reach it exactly as written) and with Qt's client.
+// spoken to with raw sockets (so that paths and request heads reach it exactly as written, and
+// as slowly as a test wants) and with Qt's client.
 
 #include "TestEnvironment.h"
 
@@ -12,12 +13,20 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
+#include <numeric>
+#include <vector>
 
 namespace {
 
 const QByteArray kSecretMarker = "MQ-SECRET-OUTSIDE-THE-CATALOGUE";
 const QString kImagePath = QStringLiteral("/emojis/1f600.png");
+const QByteArray kRangesPath = "/emojis/ranges.png"; // bytes 0, 1, ..., 99
+constexpr int kRequestDeadlineMs = 2000;             // the service's, for each request to arrive
+constexpr int kSlowClients = 40;
+
+using Sockets = std::vector<std::unique_ptr<QTcpSocket>>;
 
 struct RawResponse {
     int status = 0;
@@ -65,6 +74,63 @@ QByteArray gunzip(const QByteArray& compressed) {
     return gzip.exitCode() == 0 ? gzip.readAllStandardOutput() : QByteArray();
 }
 
+// The part of `file` that a 206 answer's Content-Range ("bytes 10-19/100") names.
+QByteArray partNamedBy(const QByteArray& file, const QByteArray& contentRange) {
+    const auto match =
+        QRegularExpression("^bytes (\\d+)-(\\d+)/(\\d+)$").match(QString::fromLatin1(contentRange));
+    if (!match.hasMatch()) {
+        return {};
+    }
+    const qsizetype first = match.captured(1).toLongLong();
+    return file.mid(first, match.captured(2).toLongLong() - first + 1);
+}
+
+// Connections to `port` that send `opening` and then nothing more unless trickled to, from
+// `addresses` loopback addresses (127.0.0.1 when one, else 127.0.0.2 on).
+Sockets openSlowConnections(quint16 port, const QByteArray& opening, int addresses) {
+    Sockets sockets;
+    for (int i = 0; i < kSlowClients; ++i) {
+        auto socket = std::make_unique<QTcpSocket>();
+        if (addresses > 1) {
+            socket->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(2 + i % addresses)), 0);
+        }
+        socket->connectToHost(QHostAddress::LocalHost, port);
+        if (socket->waitForConnected(5000)) {
+            socket->write(opening);
+            socket->flush();
+        }
+        sockets.push_back(std::move(socket));
+    }
+    return sockets;
+}
+
+// One more byte of a header line that never ends, on each connection still open.
+void trickle(const Sockets& sockets) {
+    for (const auto& socket : sockets) {
+        if (socket->state() == QAbstractSocket::ConnectedState) {
+            socket->write("x");
+            socket->flush();
+        }
+    }
+}
+
+int openCount(const Sockets& sockets) {
+    return int(std::count_if(sockets.begin(), sockets.end(), [](const auto& socket) {
+        return socket->state() == QAbstractSocket::ConnectedState;
+    }));
+}
+
+// HTTP/1.1 responses to HEAD carry no body, so each one ends at its blank line.
+bool waitForResponses(QTcpSocket& socket, int count, QByteArray& received) {
+    while (received.count("\r\n\r\n") < count) {
+        if (!socket.waitForReadyRead(5000)) {
+            return false;
+        }
+        received += socket.readAll();
+    }
+    return true;
+}
+
 } // namespace
 
 class TestDataService : public QObject {
@@ -87,6 +153,12 @@ private slots:
     void negotiatesTheManifestEncoding();
     void qtClientReceivesTheManifestDecoded();
     void logsOneLinePerRequest();
+    void servesOneBoundedRange_data();
+    void servesOneBoundedRange();
+    void aSecondServiceCannotTakeThePort();
+    void slowClientsAreCutOffWithoutDelayingOthers_data();
+    void slowClientsAreCutOffWithoutDelayingOthers();
+    void eachRequestOnAConnectionHasItsOwnDeadline();
 
 private:
     RawResponse request(const QByteArray& method, const QByteArray& target,
@@ -96,6 +168,7 @@ private:
 
     QTemporaryDir sandbox;
     QString root;
+    QString program;
     QProcess service;
     QByteArray output;
     quint16 port = 0;
@@ -114,8 +187,11 @@ void TestDataService::initTestCase() {
     addLink(sandbox.filePath("secret.txt"), "emojis/leak.png");
     addLink(sandbox.path(), "up");
     addLink(root + "/manifest.json", "alias.json");
+    QByteArray ranges(100, '\0');
+    std::iota(ranges.begin(), ranges.end(), '\0');
+    QVERIFY(writeFile(root + kRangesPath, ranges));
 
-    const QString program = QStringLiteral(MQ_BINARY_DIR "/bin/marblequill-dataservice");
+    program = QStringLiteral(MQ_BINARY_DIR "/bin/marblequill-dataservice");
     QVERIFY2(QFile::exists(program), "build the marblequill-dataservice target first");
     service.start(program, {"--root", root, "--port", "0"});
     QVERIFY(service.waitForStarted());
@@ -318,6 +394,145 @@ void TestDataService::logsOneLinePerRequest() {
     QVERIFY(waitForOutput("HEAD /manifest.json 200\n"));
     QVERIFY(waitForOutput("DELETE /manifest.json 405\n"));
     QVERIFY(waitForOutput("GET /line%0Abreak 404\n"));
+}
+
+void TestDataService::servesOneBoundedRange_data() {
+    QTest::addColumn<QByteArray>("range");
+    QTest::addColumn<QByteArray>("ifRange"); // "TAG" stands for the file's current tag
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("contentRange");
+    QByteArray overlapping = "bytes=0-1";
+    QByteArray disjoint = "bytes=0-0";
+    for (int i = 1; i < 50; ++i) {
+        overlapping += "," + QByteArray::number(2 * i - 1) + "-" + QByteArray::number(2 * i + 1);
+        disjoint += "," + QByteArray::number(2 * i) + "-" + QByteArray::number(2 * i);
+    }
+    const QByteArray unsatisfiable = "bytes */100";
+    QTest::newRow("first bytes") << QByteArray("bytes=0-9") << QByteArray() << 206
+                                 << QByteArray("bytes 0-9/100");
+    QTest::newRow("to the end") << QByteArray("bytes=90-") << QByteArray() << 206
+                                << QByteArray("bytes 90-99/100");
+    QTest::newRow("suffix") << QByteArray("bytes=-5") << QByteArray() << 206
+                            << QByteArray("bytes 95-99/100");
+    QTest::newRow("last byte beyond the end")
+        << QByteArray("bytes=95-500") << QByteArray() << 206 << QByteArray("bytes 95-99/100");
+    QTest::newRow("suffix longer than the file")
+        << QByteArray("bytes=-500") << QByteArray() << 206 << QByteArray("bytes 0-99/100");
+    QTest::newRow("adjacent ranges merged")
+        << QByteArray("bytes=10-19, 0-9") << QByteArray() << 206 << QByteArray("bytes 0-19/100");
+    QTest::newRow("overlapping ranges merged") << QByteArray("bytes=50-59,0-9,5-55") << QByteArray()
+                                               << 206 << QByteArray("bytes 0-59/100");
+    QTest::newRow("the whole file 2,600 times")
+        << "bytes=0-" + QByteArray(",0-").repeated(2599) << QByteArray() << 206
+        << QByteArray("bytes 0-99/100");
+    QTest::newRow("a chain of overlapping ranges")
+        << overlapping << QByteArray() << 206 << QByteArray("bytes 0-99/100");
+    QTest::newRow("unsatisfiable ranges dropped")
+        << QByteArray("bytes=200-300,0-1") << QByteArray() << 206 << QByteArray("bytes 0-1/100");
+    QTest::newRow("disjoint ranges: the whole file")
+        << disjoint << QByteArray() << 200 << QByteArray();
+    QTest::newRow("only beyond the end")
+        << QByteArray("bytes=100-") << QByteArray() << 416 << unsatisfiable;
+    QTest::newRow("empty suffix") << QByteArray("bytes=-0") << QByteArray() << 416 << unsatisfiable;
+    QTest::newRow("If-Range with the current tag")
+        << QByteArray("bytes=0-9") << QByteArray("TAG") << 206 << QByteArray("bytes 0-9/100");
+    QTest::newRow("If-Range with an old tag")
+        << QByteArray("bytes=0-9") << QByteArray("\"stale\"") << 200 << QByteArray();
+    QTest::newRow("If-Range with a date")
+        << QByteArray("bytes=0-9") << QByteArray("Wed, 21 Oct 2015 07:28:00 GMT") << 200
+        << QByteArray();
+}
+
+// No answer is larger than the file, however many ranges the request names.
+void TestDataService::servesOneBoundedRange() {
+    QFETCH(QByteArray, range);
+    QFETCH(QByteArray, ifRange);
+    QFETCH(int, status);
+    QFETCH(QByteArray, contentRange);
+    const QByteArray file = readFile(root + kRangesPath);
+    QByteArray headers = "Range: " + range + "\r\n";
+    if (!ifRange.isEmpty()) {
+        const QByteArray tag = request("GET", kRangesPath).headers.value("etag");
+        headers += "If-Range: " + ifRange.replace("TAG", tag) + "\r\n";
+    }
+
+    const RawResponse response = request("GET", kRangesPath, headers);
+    QCOMPARE(response.status, status);
+    QCOMPARE(response.headers.value("content-range"), contentRange);
+    const QByteArray expected = status == 206   ? partNamedBy(file, contentRange)
+                                : status == 200 ? file
+                                                : QByteArray();
+    QCOMPARE(response.body, expected);
+    QCOMPARE(response.headers.value("content-length").toLongLong(), expected.size());
+    QCOMPARE(response.headers.value("accept-ranges"), QByteArray("bytes"));
+}
+
+void TestDataService::aSecondServiceCannotTakeThePort() {
+    QProcess second;
+    second.start(program, {"--root", root, "--port", QString::number(port)});
+    QVERIFY(second.waitForFinished(5000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 1);
+    const QString error = QString::fromUtf8(second.readAllStandardError());
+    QVERIFY2(error.contains(
+                 QStringLiteral("cannot listen on 127.0.0.1:%1: Address already in use").arg(port)),
+             qPrintable(error));
+    QVERIFY(second.readAllStandardOutput().isEmpty());
+    QCOMPARE(request("GET", "/manifest.json").status, 200);
+}
+
+void TestDataService::slowClientsAreCutOffWithoutDelayingOthers_data() {
+    QTest::addColumn<QByteArray>("opening");
+    QTest::addColumn<int>("addresses");
+    QTest::addColumn<int>("keptOpen"); // of the 40, once all were admitted
+    // From the address of the normal requests: its oldest connections make room for newer ones.
+    QTest::newRow("trickling a byte at a time, one address")
+        << QByteArray("GET /manifest.json HTTP/1.1\r\nX-Slow: ") << 1 << 16;
+    QTest::newRow("sending nothing, an address each")
+        << QByteArray() << kSlowClients << kSlowClients;
+}
+
+// Each slow connection would hold a worker thread of the service, and a per-read timeout alone
+// never ends a trickle.
+void TestDataService::slowClientsAreCutOffWithoutDelayingOthers() {
+    QFETCH(QByteArray, opening);
+    QFETCH(int, addresses);
+    QFETCH(int, keptOpen);
+    QElapsedTimer attack;
+    attack.start();
+    const Sockets slow = openSlowConnections(port, opening, addresses);
+    QTRY_COMPARE(openCount(slow), keptOpen);
+
+    while (openCount(slow) > 0 && attack.elapsed() < kRequestDeadlineMs + 1000) {
+        if (!opening.isEmpty()) {
+            trickle(slow);
+        }
+        QElapsedTimer answer;
+        answer.start();
+        QCOMPARE(request("GET", kImagePath.toUtf8()).status, 200);
+        QVERIFY2(answer.elapsed() < 1000, qPrintable(QString::number(answer.elapsed())));
+        QTest::qWait(200);
+    }
+    QCOMPARE(openCount(slow), 0);
+    QVERIFY2(attack.elapsed() > kRequestDeadlineMs - 500,
+             qPrintable(QString::number(attack.elapsed())));
+}
+
+// The deadline runs from the end of the previous answer, and bytes read ahead are the next request.
+void TestDataService::eachRequestOnAConnectionHasItsOwnDeadline() {
+    const QByteArray head = "HEAD /manifest.json HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    QVERIFY(socket.waitForConnected(5000));
+    QByteArray received;
+    socket.write(head + head);
+    QVERIFY(waitForResponses(socket, 2, received));
+    for (int expected = 3; expected <= 4; ++expected) {
+        QTest::qWait(kRequestDeadlineMs * 11 / 20);
+        socket.write(head);
+        QVERIFY(waitForResponses(socket, expected, received));
+    }
+    QCOMPARE(received.count("HTTP/1.1 200 OK\r\n"), 4);
 }
 
 RawResponse TestDataService::request(const QByteArray& method, const QByteArray& target,

@@ -1,5 +1,6 @@
 #include "CatalogServer.h"
 
+#include "ByteRanges.h"
 #include "HeaderList.h"
 
 #include <cstdint>
@@ -70,11 +71,8 @@ CatalogServer::CatalogServer(const fs::path& root)
     server_.set_logger(logRequest);
 }
 
-int CatalogServer::bind(const std::string& host, int port) {
-    if (port == 0) {
-        return server_.bind_to_any_port(host);
-    }
-    return server_.bind_to_port(host, port) ? port : -1;
+int CatalogServer::bind(const std::string& host, int port, std::error_code& error) {
+    return server_.bind(host, port, error);
 }
 
 bool CatalogServer::listen() {
@@ -122,7 +120,39 @@ void CatalogServer::serveFile(const httplib::Request& request, httplib::Response
     if (coding != ContentEncoder::Coding::Identity) {
         response.set_header("Content-Encoding", std::string(ContentEncoder::name(coding)));
     }
-    response.set_content(ContentEncoder::encode(*body, coding), type.contentType.c_str());
+    serveContent(request, tag, ContentEncoder::encode(*body, coding), type.contentType, response);
+}
+
+// Ranges count in the bytes sent, compressed or not. An If-Range naming another tag (or a date:
+// we send no Last-Modified) asks for the whole of the file that changed.
+void CatalogServer::serveContent(const httplib::Request& request, const std::string& tag,
+                                 std::string content, const std::string& contentType,
+                                 httplib::Response& response) {
+    response.set_header("Accept-Ranges", "bytes");
+    const bool rangeStillValid =
+        !request.has_header("If-Range") || request.get_header_value("If-Range") == tag;
+    const auto selection =
+        request.has_header("Range") && rangeStillValid
+            ? ByteRanges::select(request.get_header_value("Range"), content.size())
+            : ByteRanges::Selection{};
+    const std::string total = std::to_string(content.size());
+    switch (selection.answer) {
+    case ByteRanges::Answer::Unsatisfiable:
+        response.status = 416;
+        response.set_header("Content-Range", "bytes */" + total);
+        return;
+    case ByteRanges::Answer::Part:
+        response.status = 206;
+        response.set_header("Content-Range",
+                            "bytes " + std::to_string(selection.offset) + "-" +
+                                std::to_string(selection.offset + selection.length - 1) + "/" +
+                                total);
+        content = content.substr(selection.offset, selection.length);
+        break;
+    case ByteRanges::Answer::Whole:
+        break;
+    }
+    response.set_content(content, contentType.c_str());
 }
 
 // Images never change under a name once published; everything else is revalidated each time.

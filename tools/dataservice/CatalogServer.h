@@ -1,21 +1,23 @@
 #pragma once
 
 #include "ContentEncoder.h"
+#include "GuardedServer.h"
 #include "SafePathResolver.h"
-
-#include <httplib.h>
 
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 // Serves the files of one catalogue folder read-only: GET and HEAD, validators for conditional
-// requests, caching headers and a compressed manifest. One line per request on stdout.
+// requests, caching headers, a compressed manifest and single byte ranges. One line per request
+// on stdout.
 class CatalogServer {
 public:
     explicit CatalogServer(const std::filesystem::path& root);
 
-    // Binds `host`:`port` (0 picks a free port) and returns the bound port, or -1.
-    int bind(const std::string& host, int port);
+    // Binds `host`:`port` (0 picks a free port) and returns the bound port, or -1 with `error`
+    // set (EADDRINUSE when another program listens there).
+    int bind(const std::string& host, int port, std::error_code& error);
     // Serves until the process ends; false when it could not.
     bool listen();
 
@@ -30,11 +32,14 @@ private:
     static httplib::Server::HandlerResponse refuseUnroutable(const httplib::Request& request,
                                                              httplib::Response& response);
     void serveFile(const httplib::Request& request, httplib::Response& response) const;
+    static void serveContent(const httplib::Request& request, const std::string& tag,
+                             std::string content, const std::string& contentType,
+                             httplib::Response& response);
     static FileType typeOf(const std::filesystem::path& file);
     static std::string entityTag(const std::string& body, ContentEncoder::Coding coding);
     static bool matchesAny(const std::string& ifNoneMatch, const std::string& tag);
     static void logRequest(const httplib::Request& request, const httplib::Response& response);
 
     SafePathResolver resolver_;
-    httplib::Server server_;
+    GuardedServer server_;
 };

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <string>
+#include <system_error>
 
 namespace {
 
@@ -21,6 +23,18 @@ bool wantsHelp(int argc, char** argv) {
 
 std::string urlHost(const std::string& host) {
     return host.find(':') == std::string::npos ? host : "[" + host + "]";
+}
+
+std::string bindFailureReason(const std::error_code& error) {
+    if (!error) {
+        return {};
+    }
+    const std::string reason = ": " + error.message();
+    if (error == std::errc::address_in_use) {
+        return reason + " (another data service, or another program, listens there; stop it or "
+                        "choose another --port)";
+    }
+    return reason;
 }
 
 } // namespace
@@ -42,10 +56,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     CatalogServer server(options->root);
-    const int port = server.bind(options->host, options->port);
+    std::error_code bindError;
+    const int port = server.bind(options->host, options->port, bindError);
     if (port < 0) {
-        std::cerr << "marblequill-dataservice: cannot listen on " << options->host << ":"
-                  << options->port << "\n";
+        std::cerr << "marblequill-dataservice: cannot listen on " << urlHost(options->host) << ":"
+                  << options->port << bindFailureReason(bindError) << "\n";
         return 1;
     }
     std::printf("Listening on http://%s:%d\n", urlHost(options->host).c_str(), port);
