@@ -40,6 +40,11 @@ private slots:
             << none << none << std::optional<QString>("ALACRITTY") << PasteMethod::TerminalPasteKey;
         QTest::newRow("xterm") << none << none << std::optional<QString>("XTerm")
                                << PasteMethod::KeyStrokes;
+        // Editors whose Ctrl+V is not paste, by the classes their windows carry.
+        const QStringList editors{"Emacs", "Gvim", "Vim", "nvim-qt", "XVile"};
+        for (const QString& editor : editors)
+            QTest::newRow(qPrintable(editor))
+                << none << none << std::optional<QString>(editor) << PasteMethod::KeyStrokes;
         QTest::newRow("user's own terminal")
             << QStringList{" MyTerm "} << none << std::optional<QString>("myterm")
             << PasteMethod::TerminalPasteKey;

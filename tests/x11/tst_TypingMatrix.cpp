@@ -2,12 +2,14 @@
 // holds: each target (a GTK entry, a Qt line edit, terminals with and without a paste key)
 // gets each emoji with each kind of clipboard, and the clipboard offers the same targets with
 // the same bytes afterwards. One target per keyboard layout takes all its cells in a row.
+// Editors whose Ctrl+V is not paste (GUI Emacs, gvim) get the emoji as key strokes instead.
 #include "Managers/TypeManager.h"
 #include "Platform/X11/X11DesktopPlatform.h"
 #include "Platform/X11/X11InputPlatform.h"
 
 #include "LogCapture.h"
 #include "TestEnvironment.h"
+#include "support/EditorTarget.h"
 #include "support/ForeignClipboardOwner.h"
 #include "support/KeyboardLayout.h"
 #include "support/PngFixture.h"
@@ -56,6 +58,7 @@ const QList<EarlierCopy>& earlierCopies() {
 } // namespace
 
 Q_DECLARE_METATYPE(TypingTarget::Kind)
+Q_DECLARE_METATYPE(EditorTarget::Kind)
 
 class TestTypingMatrix : public QObject {
     Q_OBJECT
@@ -113,6 +116,50 @@ private slots:
             }
         }
         QCOMPARE(target.received(typed), std::optional(typed));
+    }
+
+    void editorsGetExactlyTheEmoji_data() {
+        QTest::addColumn<EditorTarget::Kind>("kind");
+        QTest::addColumn<QString>("layouts");
+        QTest::addColumn<int>("group");
+        const QList<std::pair<QString, int>> layouts{{"us", 0}, {"ru,us", 0}};
+        for (const auto& [layout, group] : layouts) {
+            for (EditorTarget::Kind kind : {EditorTarget::Kind::Emacs, EditorTarget::Kind::Gvim}) {
+                const QString row = QStringLiteral("%1, %2 group %3")
+                                        .arg(EditorTarget::nameOf(kind), layout)
+                                        .arg(group);
+                QTest::newRow(qPrintable(row)) << kind << layout << group;
+            }
+        }
+    }
+
+    // Ctrl+V scrolls in Emacs and makes gvim's insert mode take the next key literally: a paste
+    // there writes ^V into the user's file. The emoji are typed back to back, each the moment
+    // the previous one is out, the same one again after another: the keys lent for one emoji
+    // are taken back and lent again while the editor may still be reading the last ones.
+    void editorsGetExactlyTheEmoji() {
+        QFETCH(EditorTarget::Kind, kind);
+        QFETCH(QString, layouts);
+        QFETCH(int, group);
+        if (!EditorTarget::isInstalled(kind))
+            QSKIP(qPrintable(EditorTarget::nameOf(kind) + " is not installed"));
+        KeyboardLayout layout;
+        QVERIFY(layout.set(layouts));
+        QVERIFY(layout.activate(group));
+        EditorTarget editor(kind);
+        QVERIFY(editor.isReady());
+        TypeManager::shared().storeFrontmostApp();
+
+        QString typed;
+        for (const QString& emoji : {kEmoji[0], kEmoji[1], kEmoji[0], kEmoji[1]}) {
+            QVERIFY2(type(emoji), qPrintable(emoji));
+            typed += emoji;
+        }
+        const std::optional<QString> received = editor.received(typed);
+        QVERIFY(received);
+        QVERIFY2(!received->contains(QChar(0x16)),
+                 qPrintable("^V arrived: " + QString(*received).replace(QChar(0x16), "^V")));
+        QCOMPARE(*received, typed);
     }
 
 private:
