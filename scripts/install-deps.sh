@@ -39,6 +39,9 @@ lean_packages=(
     # Plasma's terminal as a typing target (foot dies on KWin's virtual output, which has no
     # physical size)
     konsole
+    # editors whose Ctrl+V is not paste, as typing targets: GUI Emacs (about 160 MB with what it
+    # needs) and gvim (about 33 MB)
+    emacs-gtk vim-gtk3
 )
 
 not_installed() {
