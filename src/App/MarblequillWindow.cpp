@@ -74,6 +74,15 @@ bool isMouseDown(const QEvent& event) {
     return button == Qt::LeftButton || button == Qt::RightButton;
 }
 
+// QToolTip::hideText() leaves the tip up for another 300 ms; its label closed, it goes at once.
+// Other windows of the tool-tip kind, such as a floating toast, are not the panel's.
+void closeToolTip() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->inherits("QTipLabel") && widget->isVisible())
+            widget->close();
+    }
+}
+
 bool isReturn(quint16 keyCode) {
     return keyCode == VirtualKey::Return || keyCode == VirtualKey::KeypadEnter;
 }
@@ -473,6 +482,13 @@ void MarblequillWindow::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(edge, 1));
     painter.setBrush(background);
     painter.drawPath(roundedOutline(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5)));
+}
+
+// A tile's tool tip is a window of its own, which would outlive the panel by its whole display
+// time; so would that of the search bar's buttons or the tabs.
+void MarblequillWindow::hideEvent(QHideEvent* event) {
+    closeToolTip();
+    QWidget::hideEvent(event);
 }
 
 // Dragging the background moves the panel; nothing else would, since no window manager

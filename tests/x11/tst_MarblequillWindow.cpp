@@ -2,6 +2,7 @@
 // user's application: its monitors and key tap, closing on a click elsewhere, focus on a click
 // inside, and its rounded shape.
 #include "App/MarblequillWindow.h"
+#include "Models/Emoji.h"
 #include "Platform/Desktop/DesktopPlatform.h"
 #include "Platform/Desktop/TestWorkspace.h"
 #include "Platform/Input/InputPlatform.h"
@@ -11,6 +12,8 @@
 #include "Platform/X11/X11DesktopPlatform.h"
 #include "Platform/X11/X11InputPlatform.h"
 
+#include "Views/EmojiCell.h"
+
 #include "TestEnvironment.h"
 #include "support/WindowProbe.h"
 #include "support/Xdotool.h"
@@ -19,16 +22,30 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
+#include <QToolTip>
 #include <QtTest>
 
 #include <cstring>
 
 namespace {
 
+// How the panel is closed: every route ends in dismiss(), the choice of an emoji and the hot key
+// by calling it.
+enum class Dismissal { escapeKey, clickElsewhere, dismissCall };
+
 // Puts the pointer where the panel then appears below it, away from the centred dialog.
 void pointAt(const QPoint& point) {
     QVERIFY(WindowProbe::moveMouse(point));
     QTRY_COMPARE(QCursor::pos(), point);
+}
+
+// Onto the widget, then a step within it: Qt wakes tool tips on a move inside a widget, which a
+// single jump onto it may not bring.
+void hover(const QWidget& widget) {
+    const QPoint centre = widget.mapToGlobal(widget.rect().center());
+    pointAt(centre);
+    pointAt(centre + QPoint(1, 1));
 }
 
 bool watchesAllKeys(const TestEventTapBackend& backend) {
@@ -79,11 +96,15 @@ private slots:
     void clickElsewhereClosesThePanelAndReachesItsWindow();
     void clickInsideKeepsThePanelAndLendsItTheFocus();
     void focusTakenGoesBackToTheApplicationThatHadIt();
+    void toolTipOfACellGoesWithThePanel_data();
+    void toolTipOfACellGoesWithThePanel();
     void cornersAreCutWithoutCompositor();
     void mappedPanelShowsItsColourBeforeItsFirstPaint();
     void translucencyFollowsTheCompositor();
 
 private:
+    bool dismissBy(Dismissal dismissal);
+
     std::unique_ptr<MarblequillWindow> window;
 };
 
@@ -218,6 +239,54 @@ void TestMarblequillWindow::focusTakenGoesBackToTheApplicationThatHadIt() {
     window->dismiss();
     QCOMPARE(workspace.activations().size(), size_t(1));
     DesktopPlatform::install(X11DesktopPlatform::create());
+}
+
+bool TestMarblequillWindow::dismissBy(Dismissal dismissal) {
+    switch (dismissal) {
+    case Dismissal::escapeKey:
+        return Xdotool::key({QStringLiteral("Escape")});
+    case Dismissal::clickElsewhere:
+        return WindowProbe::clickAt(window->geometry().bottomRight() + QPoint(100, 100));
+    case Dismissal::dismissCall:
+        window->dismiss();
+        return true;
+    }
+    return false;
+}
+
+void TestMarblequillWindow::toolTipOfACellGoesWithThePanel_data() {
+    QTest::addColumn<Dismissal>("dismissal");
+    QTest::addColumn<bool>("toolTipShownFirst");
+    QTest::newRow("Escape") << Dismissal::escapeKey << true;
+    QTest::newRow("click elsewhere") << Dismissal::clickElsewhere << true;
+    QTest::newRow("choice, hot key") << Dismissal::dismissCall << true;
+    // The pointer still rests where the cell was: its tool tip must not come up after the panel.
+    QTest::newRow("hidden before the tip shows") << Dismissal::escapeKey << false;
+}
+
+void TestMarblequillWindow::toolTipOfACellGoesWithThePanel() {
+    QFETCH(Dismissal, dismissal);
+    QFETCH(bool, toolTipShownFirst);
+    Emoji waving;
+    waving.codepoint = QStringLiteral("1f44b");
+    waving.character = QStringLiteral("\U0001F44B");
+    waving.name = QStringLiteral("waving hand");
+    pointAt({640, 200});
+    auto* cell = new EmojiCell(EmojiDataManager::shared(), window->contentContainerView());
+    cell->setGeometry(100, 100, EmojiCell::cellSize, EmojiCell::cellSize);
+    cell->configure(waving);
+    window->showAtMouseLocation();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+
+    hover(*cell);
+    if (toolTipShownFirst)
+        QTRY_VERIFY(QToolTip::isVisible() && QToolTip::text() == waving.name);
+    QVERIFY(dismissBy(dismissal));
+    QTRY_VERIFY(!window->isVisible());
+
+    QVERIFY(!QToolTip::isVisible());
+    QTest::qWait(cell->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay) + 300);
+    QVERIFY(!QToolTip::isVisible());
 }
 
 void TestMarblequillWindow::cornersAreCutWithoutCompositor() {
