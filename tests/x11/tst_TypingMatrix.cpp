@@ -73,22 +73,9 @@ private slots:
     void cleanupTestCase() { InputPlatform::uninstall(); }
 
     void everyEmojiArrivesAndTheClipboardStays_data() {
-        QTest::addColumn<TypingTarget::Kind>("kind");
-        QTest::addColumn<QString>("layouts");
-        QTest::addColumn<int>("group");
-        const QList<TypingTarget::Kind> kinds{
-            TypingTarget::Kind::Zenity, TypingTarget::Kind::QtLineEdit, TypingTarget::Kind::XTerm,
-            TypingTarget::Kind::LXTerminal};
-        const QList<std::pair<QString, int>> layouts{
-            {"us", 0}, {"ru,us", 0}, {"ru,us", 1}, {"de", 0}};
-        for (const auto& [layout, group] : layouts) {
-            for (TypingTarget::Kind kind : kinds) {
-                const QString row = QStringLiteral("%1, %2 group %3")
-                                        .arg(TypingTarget::nameOf(kind), layout)
-                                        .arg(group);
-                QTest::newRow(qPrintable(row)) << kind << layout << group;
-            }
-        }
+        addRows({TypingTarget::Kind::Zenity, TypingTarget::Kind::QtLineEdit,
+                 TypingTarget::Kind::XTerm, TypingTarget::Kind::LXTerminal},
+                {{"us", 0}, {"ru,us", 0}, {"ru,us", 1}, {"de", 0}}, &TypingTarget::nameOf);
     }
 
     void everyEmojiArrivesAndTheClipboardStays() {
@@ -119,18 +106,8 @@ private slots:
     }
 
     void editorsGetExactlyTheEmoji_data() {
-        QTest::addColumn<EditorTarget::Kind>("kind");
-        QTest::addColumn<QString>("layouts");
-        QTest::addColumn<int>("group");
-        const QList<std::pair<QString, int>> layouts{{"us", 0}, {"ru,us", 0}};
-        for (const auto& [layout, group] : layouts) {
-            for (EditorTarget::Kind kind : {EditorTarget::Kind::Emacs, EditorTarget::Kind::Gvim}) {
-                const QString row = QStringLiteral("%1, %2 group %3")
-                                        .arg(EditorTarget::nameOf(kind), layout)
-                                        .arg(group);
-                QTest::newRow(qPrintable(row)) << kind << layout << group;
-            }
-        }
+        addRows({EditorTarget::Kind::Emacs, EditorTarget::Kind::Gvim}, {{"us", 0}, {"ru,us", 0}},
+                &EditorTarget::nameOf);
     }
 
     // Ctrl+V scrolls in Emacs and makes gvim's insert mode take the next key literally: a paste
@@ -142,7 +119,8 @@ private slots:
         QFETCH(QString, layouts);
         QFETCH(int, group);
         if (!EditorTarget::isInstalled(kind))
-            QSKIP(qPrintable(EditorTarget::nameOf(kind) + " is not installed"));
+            QSKIP(qPrintable(EditorTarget::nameOf(kind) +
+                             " is not installed (scripts/install-deps.sh installs it)"));
         KeyboardLayout layout;
         QVERIFY(layout.set(layouts));
         QVERIFY(layout.activate(group));
@@ -163,6 +141,22 @@ private slots:
     }
 
 private:
+    // A row for each target on each keyboard layout, with the layout group active.
+    template <typename Kind>
+    static void addRows(const QList<Kind>& kinds, const QList<std::pair<QString, int>>& layouts,
+                        QString (*nameOf)(Kind)) {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("layouts");
+        QTest::addColumn<int>("group");
+        for (const auto& [layout, group] : layouts) {
+            for (Kind kind : kinds) {
+                const QString row =
+                    QStringLiteral("%1, %2 group %3").arg(nameOf(kind), layout).arg(group);
+                QTest::newRow(qPrintable(row)) << kind << layout << group;
+            }
+        }
+    }
+
     // One attempt, until its completion.
     static bool type(const QString& emoji) {
         std::optional<bool> success;
