@@ -21,12 +21,14 @@
 #include "Views/CategoryTabBar.h"
 #include "Views/EmojiGridViewController.h"
 #include "Views/EmojiSelectionAction.h"
+#include "Views/FloatingToast.h"
 #include "Views/SearchBarView.h"
 #include "Views/SkinTonePopoverController.h"
 #include "Views/SkinTonePreferences.h"
 #include "Views/ToastView.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QIcon>
 #include <QMenu>
 #include <QMessageBox>
@@ -364,10 +366,24 @@ void AppDelegate::typeIntoTarget(const QString& text, const Emoji& emoji) {
         return;
     }
     QPointer<AppDelegate> self(this);
-    TypeManager::shared().typeCharacter(text, emoji, pickerWindow.get(), [self](bool) {
-        if (self)
-            self->resetPickerState();
-    });
+    TypeManager::shared().typeCharacter(text, emoji, pickerWindow.get(),
+                                        [self, text, emoji](bool typed) {
+                                            if (!self)
+                                                return;
+                                            self->resetPickerState();
+                                            if (!typed)
+                                                self->offerAfterFailedTyping(text, emoji);
+                                        });
+}
+
+// The panel has gone by now: the hint shows where it was, on a window of its own.
+void AppDelegate::offerAfterFailedTyping(const QString& text, const Emoji& emoji) {
+    Log::line(QStringLiteral("[Marblequill] Copied instead of typing: the emoji did not reach "
+                             "the application"));
+    if (!ClipboardManager::shared().copyToClipboard(text, emoji))
+        return;
+    const QPoint centre = pickerWindow ? pickerWindow->geometry().center() : QCursor::pos();
+    FloatingToast::show(QStringLiteral("Copied. Paste with Ctrl+V"), kPasteHintMs, centre);
 }
 
 // Copied while the panel still has the keyboard focus, which a Wayland clipboard asks for. The

@@ -70,6 +70,8 @@ private:
     void handleSkinToneSelected(SkinTone skinTone, const Emoji& emoji);
     void typeIntoTarget(const QString& text, const Emoji& emoji);
     void copyForPastingByHand(const QString& text, const Emoji& emoji, const QString& reason);
+    // Where typing failed: the emoji on the clipboard, and a hint the user sees.
+    void offerAfterFailedTyping(const QString& text, const Emoji& emoji);
     void showCopiedToast();
     void dismissPickerAfterSelection();
 

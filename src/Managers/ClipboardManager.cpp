@@ -1,5 +1,6 @@
 #include "ClipboardManager.h"
 
+#include "Managers/TypedText.h"
 #include "Platform/Desktop/Pasteboard.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -25,6 +26,12 @@ ClipboardManager::ClipboardManager()
     , concealedType(QStringLiteral("org.nspasteboard.ConcealedType")) {}
 
 bool ClipboardManager::copyToClipboard(const QString& text, const std::optional<Emoji>& emoji) {
+    if (TypedText::holdsControlCharacter(text)) {
+        Log::line(QStringLiteral("ClipboardManager: Refused to copy '%1': it holds control "
+                                 "characters")
+                      .arg(text));
+        return false;
+    }
     // One write replaces everything that was there: the text and both markers arrive together,
     // so no clipboard manager ever sees the text without them.
     const bool copied =

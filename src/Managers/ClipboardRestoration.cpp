@@ -6,24 +6,24 @@
 
 struct ClipboardRestoration::Pending {
     QPointer<const QObject> context;
-    std::function<void()> restore;
+    std::function<void(bool)> finish;
     bool read = false;
     bool delayOver = false;
 
-    void finish() {
-        if (context && restore)
-            std::exchange(restore, {})();
+    void end() {
+        if (context && finish)
+            std::exchange(finish, {})(read);
     }
 };
 
 ClipboardRestoration::ClipboardRestoration(
     const QObject* context, const std::function<void(std::function<void()>)>& whenRead,
-    std::function<void()> restore)
-    : pending(std::make_shared<Pending>(Pending{context, std::move(restore)})) {
+    std::function<void(bool)> finish)
+    : pending(std::make_shared<Pending>(Pending{context, std::move(finish)})) {
     whenRead([pending = pending] {
         pending->read = true;
         if (pending->delayOver)
-            pending->finish();
+            pending->end();
     });
 }
 
@@ -32,7 +32,7 @@ void ClipboardRestoration::start() {
     Dispatch::after(restoreDelay, context, [pending = pending] {
         pending->delayOver = true;
         if (pending->read)
-            pending->finish();
+            pending->end();
     });
-    Dispatch::after(giveUpDelay, context, [pending = pending] { pending->finish(); });
+    Dispatch::after(giveUpDelay, context, [pending = pending] { pending->end(); });
 }

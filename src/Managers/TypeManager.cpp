@@ -4,6 +4,7 @@
 #include "Managers/DismissibleWindow.h"
 #include "Managers/PasteMethodRules.h"
 #include "Managers/TypeManagerError.h"
+#include "Managers/TypedText.h"
 #include "Platform/Desktop/DesktopPlatform.h"
 #include "Platform/Desktop/Pasteboard.h"
 #include "Platform/Foundation/Dispatch.h"
@@ -15,9 +16,7 @@
 
 #include <QPointer>
 
-#include <algorithm>
 #include <chrono>
-#include <string>
 #include <thread>
 
 namespace {
@@ -32,17 +31,6 @@ QString boolText(bool value) {
 
 QString nameOf(const RunningApplication& app) {
     return app.localizedName().value_or(QStringLiteral("Unknown"));
-}
-
-// A line break or another control character would act in the target (a terminal runs the line
-// before it) instead of being text: no emoji holds one.
-bool holdsControlCharacter(const QString& text) {
-    const std::u32string characters = text.toStdU32String();
-    return std::any_of(characters.begin(), characters.end(), [](char32_t character) {
-        const QChar::Category category = QChar::category(character);
-        return category == QChar::Other_Control || category == QChar::Separator_Line ||
-               category == QChar::Separator_Paragraph;
-    });
 }
 
 } // namespace
@@ -87,7 +75,7 @@ void TypeManager::typeCharacter(const QString& character, const std::optional<Em
                                 std::function<void(bool)> completion) {
     if (emoji)
         post(willTypeEmojiNotification, *emoji);
-    if (holdsControlCharacter(character)) {
+    if (TypedText::holdsControlCharacter(character)) {
         refuseControlCharacters(character, emoji, hidingWindow, std::move(completion));
         return;
     }
@@ -152,7 +140,7 @@ void TypeManager::performTyping(const QString& character, const std::optional<St
     if (textTyping().isAvailable())
         done(typeDirectly(character));
     else if (staged)
-        done(pasteSwapped(staged->swap, character, staged->method));
+        pasteSwapped(staged->swap, character, staged->method, app, std::move(done));
     else
         typeByPasteMethod(character, app, std::move(done));
 }
@@ -219,7 +207,7 @@ void TypeManager::typeByPasteMethod(const QString& character,
     if (method == PasteMethod::KeyStrokes)
         done(typeAsKeyStrokes(character));
     else
-        typeUsingClipboard(character, method, std::move(done));
+        typeUsingClipboard(character, method, app, std::move(done));
 }
 
 void TypeManager::logClipboardRoute(const QString& character) {
@@ -227,14 +215,18 @@ void TypeManager::logClipboardRoute(const QString& character) {
 }
 
 void TypeManager::typeUsingClipboard(const QString& character, PasteMethod method,
+                                     const std::optional<RunningApplication>& app,
                                      Completion done) {
     logClipboardRoute(character);
     QPointer<TypeManager> self(this);
     pasteboard().readContents(
         savedClipboardLimit, clipboardSaveBudget,
-        [self, character, method, done = std::move(done)](const Pasteboard::Read& read) {
-            done(self &&
-                 self->pasteSwapped(self->swapClipboard(character, read), character, method));
+        [self, character, method, app, done = std::move(done)](const Pasteboard::Read& read) {
+            if (self)
+                self->pasteSwapped(self->swapClipboard(character, read), character, method, app,
+                                   done);
+            else
+                done(false);
         });
 }
 
@@ -267,21 +259,55 @@ TypeManager::ClipboardSwap TypeManager::swapClipboard(const QString& character,
     return {ClipboardSwap::Outcome::Written, saved};
 }
 
-bool TypeManager::pasteSwapped(const ClipboardSwap& swap, const QString& character,
-                               PasteMethod method) {
-    if (swap.outcome == ClipboardSwap::Outcome::CouldNotSave)
-        return typeAsKeyStrokes(character);
-    if (swap.outcome == ClipboardSwap::Outcome::WriteFailed)
-        return false;
-    const PasteboardContents saved = swap.saved;
+void TypeManager::pasteSwapped(const ClipboardSwap& swap, const QString& character,
+                               PasteMethod method, const std::optional<RunningApplication>& app,
+                               Completion done) {
+    if (swap.outcome == ClipboardSwap::Outcome::CouldNotSave) {
+        done(typeAsKeyStrokes(character));
+        return;
+    }
+    if (swap.outcome == ClipboardSwap::Outcome::WriteFailed) {
+        done(false);
+        return;
+    }
+    // Where the clipboard tells who read it, the paste took only once the target has read it;
+    // until then the outcome waits.
+    auto awaitingRead = std::make_shared<Completion>();
+    if (pasteboard().seesReads())
+        *awaitingRead = std::move(done);
+    const std::optional<quint64> reader =
+        app ? std::optional(app->window()) : std::optional<quint64>();
     ClipboardRestoration restoration(
-        this, [](std::function<void()> read) { pasteboard().notifyOnNextRead(std::move(read)); },
-        [this, saved] { restoreClipboard(saved); });
+        this,
+        [reader](std::function<void()> read) {
+            pasteboard().notifyOnNextRead(std::move(read), reader);
+        },
+        [this, saved = swap.saved, awaitingRead](bool read) {
+            const Completion outcome = std::exchange(*awaitingRead, {});
+            if (outcome && !read) {
+                keepEmojiOnClipboard(saved);
+                outcome(false);
+                return;
+            }
+            if (outcome)
+                outcome(true);
+            restoreClipboard(saved);
+        });
     Log::line(QStringLiteral("TypeManager: About to simulate paste..."));
     const bool pasted = simulatePaste(method);
     Log::line(QStringLiteral("TypeManager: simulatePaste returned %1").arg(boolText(pasted)));
     restoration.start();
-    return pasted;
+    if (!*awaitingRead)
+        done(pasted);
+    else if (!pasted)
+        std::exchange(*awaitingRead, {})(false);
+}
+
+// The user can still paste it by hand; what the clipboard held is gone, and the log says so.
+void TypeManager::keepEmojiOnClipboard(const PasteboardContents& saved) {
+    Log::line(QStringLiteral("TypeManager: The application did not read the clipboard: the "
+                             "emoji stays on it, in place of %1")
+                  .arg(saved.isEmpty() ? QStringLiteral("nothing") : saved.summary()));
 }
 
 void TypeManager::restoreClipboard(const PasteboardContents& saved) {

@@ -94,11 +94,15 @@ private:
     void typeByPasteMethod(const QString& character, const std::optional<RunningApplication>& app,
                            Completion done);
     PasteMethod pasteMethodFor(const std::optional<RunningApplication>& app);
-    void typeUsingClipboard(const QString& character, PasteMethod method, Completion done);
+    void typeUsingClipboard(const QString& character, PasteMethod method,
+                            const std::optional<RunningApplication>& app, Completion done);
     static void logClipboardRoute(const QString& character);
     // Puts the emoji on the clipboard in place of what `read` took from it.
     ClipboardSwap swapClipboard(const QString& character, const Pasteboard::Read& read);
-    bool pasteSwapped(const ClipboardSwap& swap, const QString& character, PasteMethod method);
+    // Pastes into `app` (whatever is in front when absent); `done` runs with whether it took.
+    void pasteSwapped(const ClipboardSwap& swap, const QString& character, PasteMethod method,
+                      const std::optional<RunningApplication>& app, Completion done);
+    void keepEmojiOnClipboard(const PasteboardContents& saved);
     void restoreClipboard(const PasteboardContents& saved);
     bool simulatePaste(PasteMethod method);
     // Without touching the clipboard, for terminals without a paste key and clipboards too

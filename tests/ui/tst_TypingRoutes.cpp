@@ -36,6 +36,7 @@ private slots:
     void cleanupTestCase();
     void typedTextLeavesTheClipboardAlone();
     void withoutAnyRouteTheEmojiIsCopiedWithAHint();
+    void typingThatFailsAfterThePanelHidCopiesWithAHint();
 
 private:
     void choose(const Emoji& emoji);
@@ -117,6 +118,39 @@ void TestTypingRoutes::withoutAnyRouteTheEmojiIsCopiedWithAHint() {
     QTRY_VERIFY_WITH_TIMEOUT(!app->window()->isVisible(), 3000);
     QCOMPARE(typing->typedTexts().size(), typedBefore);
     QCOMPARE(log.countStartingWith(QStringLiteral("TypeManager: performTyping")), 0);
+}
+
+// The panel has gone when the failure is known: the hint shows on a window of its own, which
+// takes neither the keyboard nor the mouse, and goes with it.
+void TestTypingRoutes::typingThatFailsAfterThePanelHidCopiesWithAHint() {
+    typing->setAvailable(true);
+    typing->setFailing(true);
+    LogCapture log;
+    choose(emoji);
+    QVERIFY(!app->window()->isVisible());
+    const auto hintWindow = [this]() -> QWidget* {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            const QList<QLabel*> labels = window->findChildren<QLabel*>();
+            const bool hint = std::any_of(labels.begin(), labels.end(), [](const QLabel* label) {
+                return label->text() == QStringLiteral("Copied. Paste with Ctrl+V");
+            });
+            if (hint && window->isVisible() && window != app->window())
+                return window;
+        }
+        return nullptr;
+    };
+    QTRY_VERIFY(hintWindow());
+    QVERIFY(hintWindow()->testAttribute(Qt::WA_ShowWithoutActivating));
+    QVERIFY(hintWindow()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QCOMPARE(log.lines().filter(QStringLiteral("[Marblequill] Copied instead of typing: ")),
+             QStringList{QStringLiteral("[Marblequill] Copied instead of typing: the emoji did not "
+                                        "reach the application")});
+    QCOMPARE(log.countStartingWith(QStringLiteral("TypeManager: Typed '")), 0);
+    QCOMPARE(QApplication::clipboard()->text(), emoji.character);
+    QTest::qWait(1500);
+    QVERIFY(hintWindow());
+    QTRY_VERIFY_WITH_TIMEOUT(!hintWindow(), 3000);
+    typing->setFailing(false);
 }
 
 MQ_TEST_MAIN(TestTypingRoutes)

@@ -270,7 +270,7 @@ private slots:
         QVERIFY(pasteboard.setContents(
             {{"TARGETS", "UTF8_STRING"}, {{"UTF8_STRING", data, "UTF8_STRING", 8}}}));
         int reads = 0;
-        pasteboard.notifyOnNextRead([&reads] { ++reads; });
+        pasteboard.notifyOnNextRead([&reads] { ++reads; }, std::nullopt);
 
         // Asking what is offered is not reading it.
         QVERIFY(ForeignClipboardOwner::targets().contains("UTF8_STRING"));
@@ -283,7 +283,7 @@ private slots:
         QCOMPARE(reads, 1);
 
         // New contents drop the wait for the old ones.
-        pasteboard.notifyOnNextRead([&reads] { ++reads; });
+        pasteboard.notifyOnNextRead([&reads] { ++reads; }, std::nullopt);
         QVERIFY(pasteboard.setString(QStringLiteral("newer")));
         QCOMPARE(ForeignClipboardOwner::readText(), std::optional(QByteArray("newer")));
         QTest::qWait(50);

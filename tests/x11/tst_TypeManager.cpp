@@ -58,6 +58,39 @@ struct Attempt {
     qint64 completedAfterMs = -1;
 };
 
+// An application in front that pastes (reads the clipboard through its own window) when told.
+class PastingApplication {
+public:
+    PastingApplication() {
+        process.start(QStringLiteral(MQ_BINARY_DIR "/bin/mq_clipboard_reader"), QStringList());
+        ready = process.waitForReadyRead(5000) && process.readLine() == "ready\n" &&
+                QTest::qWaitFor([] {
+                    return WindowProbe::classNameOf(WindowProbe::focusedActiveWindow()) ==
+                           QStringLiteral("Mq_clipboard_reader");
+                });
+    }
+    ~PastingApplication() {
+        process.closeWriteChannel();
+        if (!process.waitForFinished(2000))
+            process.kill();
+        process.waitForFinished();
+    }
+    bool isReady() const { return ready; }
+    void pasteAfter(int ms) {
+        QTimer::singleShot(ms, &process, [this] { process.write("read\n"); });
+    }
+    // What the last paste got.
+    std::optional<QString> pasted() {
+        if (!QTest::qWaitFor([this] { return process.canReadLine(); }, 3000))
+            return std::nullopt;
+        return QString::fromUtf8(process.readLine().chopped(1));
+    }
+
+private:
+    QProcess process;
+    bool ready = false;
+};
+
 // A clipboard bridge's pace: a hundred types, each handed out 300 ms after it is asked for.
 bool startSlowOwner(QProcess& owner, const QProcessEnvironment& environment) {
     owner.setProcessEnvironment(environment);
@@ -99,6 +132,8 @@ private slots:
     void withoutTrustTypingFailsAndTheEarlierTextReturns();
     void restorationWaitsForTheTargetsRead_data();
     void restorationWaitsForTheTargetsRead();
+    void aPasteTheTargetNeverReadsIsNoSuccess_data();
+    void aPasteTheTargetNeverReadsIsNoSuccess();
     void clipboardThatCannotBeSavedIsLeftAlone_data();
     void clipboardThatCannotBeSavedIsLeftAlone();
     void textWithControlCharactersIsNeverSent_data();
@@ -112,6 +147,8 @@ private:
     // Starts an attempt and waits for its completion.
     Attempt type(const std::optional<Emoji>& emoji, DismissibleWindow* window);
     qint64 msUntilLine(const QString& line);
+    // Runs `action` once, as soon as the paste keys have been posted.
+    void onPastePosted(std::function<void()> action);
     QStringList notificationNames() const;
 
     QStringList lines;
@@ -163,6 +200,15 @@ Attempt TestTypeManager::type(const std::optional<Emoji>& emoji, DismissibleWind
     });
     [&] { QTRY_VERIFY(attempt->success.has_value()); }();
     return *attempt;
+}
+
+void TestTypeManager::onPastePosted(std::function<void()> action) {
+    Log::setSink([this, action = std::move(action)](const QString& line) mutable {
+        lines.append(line);
+        lineTimes.append(clock.elapsed());
+        if (line == QStringLiteral("TypeManager: simulatePaste returned true") && action)
+            std::exchange(action, {})();
+    });
 }
 
 qint64 TestTypeManager::msUntilLine(const QString& line) {
@@ -361,53 +407,81 @@ void TestTypeManager::withoutTrustTypingFailsAndTheEarlierTextReturns() {
 
 void TestTypeManager::restorationWaitsForTheTargetsRead_data() {
     QTest::addColumn<int>("readAfterMs");
+    QTest::addColumn<bool>("managerReadsAtOnce");
     QTest::addColumn<int>("earliestRestoreMs");
     QTest::addColumn<int>("latestRestoreMs");
-    QTest::newRow("read at once") << 20 << 100 << 250;
-    QTest::newRow("slow application") << 400 << 400 << 550;
-    QTest::newRow("nothing reads") << -1 << 1000 << 1200;
+    QTest::newRow("read at once") << 20 << false << 100 << 250;
+    QTest::newRow("slow application") << 400 << false << 400 << 550;
+    // The manager's read is not the target's: the earlier text must not come back before it.
+    QTest::newRow("slow application, clipboard manager at once") << 400 << true << 400 << 550;
 }
 
-// The target is played by a client that reads the clipboard when it likes; it must get the
-// emoji, and the earlier text comes back only after that.
+// The target is played by an application that pastes when the test tells it to; it must get
+// the emoji, and the earlier text comes back only after that.
 void TestTypeManager::restorationWaitsForTheTargetsRead() {
     QFETCH(int, readAfterMs);
+    QFETCH(bool, managerReadsAtOnce);
     QFETCH(int, earliestRestoreMs);
     QFETCH(int, latestRestoreMs);
     useTestKeys(true);
     ForeignClipboardOwner earlier;
     QVERIFY(earlier.take(QStringLiteral("UTF8_STRING"), "earlier"));
-    const QString restoreLine = "TypeManager: Clipboard restored to: 7 bytes as UTF8_STRING";
-    std::optional<QByteArray> received;
-    std::atomic<bool> readDone = false;
-    std::thread target;
-    const auto readLater = [&] {
-        target = std::thread([&received, &readDone, readAfterMs] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(readAfterMs));
-            received = X11SelectionReader(qgetenv("DISPLAY")).read("UTF8_STRING", 1024);
-            readDone = true;
-        });
-    };
-    const auto token = NotificationCenter::defaultCenter().addObserver(
-        TypeManager::didTypeEmojiNotification, observerContext.get(), [&](const Notification&) {
-            if (readAfterMs >= 0)
-                readLater();
-        });
-    Q_UNUSED(token);
+    PastingApplication target;
+    QVERIFY(target.isReady());
+    manager.storeFrontmostApp();
+    onPastePosted([&] {
+        if (managerReadsAtOnce)
+            QCOMPARE(ForeignClipboardOwner::readText(), std::optional(kGrinning.toUtf8()));
+        target.pasteAfter(readAfterMs);
+    });
 
     QCOMPARE(type(grinningFace(), nullptr).success, std::optional(true));
 
     const qint64 pastedAt = msUntilLine("TypeManager: simulatePaste returned true");
-    const qint64 restoredAt = msUntilLine(restoreLine);
-    if (target.joinable()) {
-        QTRY_VERIFY(readDone.load());
-        target.join();
-        QCOMPARE(received, std::optional(kGrinning.toUtf8()));
-    }
+    const qint64 restoredAt =
+        msUntilLine("TypeManager: Clipboard restored to: 7 bytes as UTF8_STRING");
+    QCOMPARE(target.pasted(), std::optional(kGrinning));
     const qint64 waited = restoredAt - pastedAt;
     QVERIFY2(waited >= earliestRestoreMs && waited <= latestRestoreMs,
              qPrintable(QString::number(waited)));
     QCOMPARE(ForeignClipboardOwner::readText(), std::optional(QByteArray("earlier")));
+}
+
+void TestTypeManager::aPasteTheTargetNeverReadsIsNoSuccess_data() {
+    QTest::addColumn<bool>("managerReadsAtOnce");
+    QTest::newRow("nobody reads") << false;
+    QTest::newRow("only a clipboard manager reads") << true;
+}
+
+// The paste did not take: the user is told, and the emoji stays on the clipboard to paste by
+// hand.
+void TestTypeManager::aPasteTheTargetNeverReadsIsNoSuccess() {
+    QFETCH(bool, managerReadsAtOnce);
+    useTestKeys(true);
+    ForeignClipboardOwner earlier;
+    QVERIFY(earlier.take(QStringLiteral("UTF8_STRING"), "earlier"));
+    PastingApplication target;
+    QVERIFY(target.isReady());
+    manager.storeFrontmostApp();
+    onPastePosted([&] {
+        if (managerReadsAtOnce)
+            QCOMPARE(ForeignClipboardOwner::readText(), std::optional(kGrinning.toUtf8()));
+    });
+
+    const Attempt attempt = type(grinningFace(), nullptr);
+
+    QCOMPARE(attempt.success, std::optional(false));
+    QVERIFY2(attempt.completedAfterMs >= 1000 && attempt.completedAfterMs < 1300,
+             qPrintable(QString::number(attempt.completedAfterMs)));
+    QCOMPARE(attempt.clipboardAtCompletion, std::optional(kGrinning));
+    QVERIFY(lines.contains("TypeManager: The application did not read the clipboard: the emoji "
+                           "stays on it, in place of 7 bytes as UTF8_STRING"));
+    QVERIFY(!lines.contains("TypeManager: Typed '" + kGrinning + "' (grinning face)"));
+    QCOMPARE(notificationNames(), (QStringList{TypeManager::willTypeEmojiNotification,
+                                               TypeManager::typingFailedNotification}));
+    // Pasted by hand later, it is still the emoji.
+    target.pasteAfter(0);
+    QCOMPARE(target.pasted(), std::optional(kGrinning));
 }
 
 void TestTypeManager::clipboardThatCannotBeSavedIsLeftAlone_data() {

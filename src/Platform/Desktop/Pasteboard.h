@@ -50,6 +50,11 @@ public:
     // pasteboard after.
     virtual bool setContents(const PasteboardContents& contents) = 0;
     // Runs `callback` once, on the main thread, right after another application has been handed
-    // the data of what we wrote last; never if other contents replace it first.
-    virtual void notifyOnNextRead(std::function<void()> callback) = 0;
+    // the data of what we wrote last; never if other contents replace it first. With
+    // `readerWindow`, only a read by the application that made that window counts (a clipboard
+    // manager copying at once does not).
+    virtual void notifyOnNextRead(std::function<void()> callback,
+                                  std::optional<quint64> readerWindow) = 0;
+    // Whether reads are seen at all: where not, `notifyOnNextRead` never calls back.
+    virtual bool seesReads() const { return false; }
 };

@@ -13,5 +13,5 @@ public:
     bool writeItem(const QString& text, const QMap<QString, QByteArray>& extraTypes) override;
     Result<PasteboardContents, PasteboardReadError> contents(qsizetype byteLimit) override;
     bool setContents(const PasteboardContents& contents) override;
-    void notifyOnNextRead(std::function<void()>) override {}
+    void notifyOnNextRead(std::function<void()>, std::optional<quint64>) override {}
 };

@@ -1,7 +1,7 @@
 #include "TestTextTyping.h"
 
 bool TestTextTyping::type(const QString& text) {
-    if (!available)
+    if (!available || failing)
         return false;
     typed.append(text);
     return true;

@@ -135,7 +135,8 @@ bool X11Pasteboard::setContents(const PasteboardContents& contents) {
     return owner->own(contents);
 }
 
-void X11Pasteboard::notifyOnNextRead(std::function<void()> callback) {
+void X11Pasteboard::notifyOnNextRead(std::function<void()> callback,
+                                     std::optional<quint64> readerWindow) {
     if (owner)
-        owner->notifyOnNextRead(std::move(callback));
+        owner->notifyOnNextRead(std::move(callback), readerWindow);
 }

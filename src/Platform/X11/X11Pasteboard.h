@@ -25,7 +25,9 @@ public:
     void readContents(qsizetype byteLimit, std::chrono::milliseconds budget,
                       std::function<void(Read)> completion) override;
     bool setContents(const PasteboardContents& contents) override;
-    void notifyOnNextRead(std::function<void()> callback) override;
+    void notifyOnNextRead(std::function<void()> callback,
+                          std::optional<quint64> readerWindow) override;
+    bool seesReads() const override { return owner != nullptr; }
 
 private:
     // Runs a read; while Qt's own clipboard holds the selection, on a thread of its own with

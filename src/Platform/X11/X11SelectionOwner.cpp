@@ -101,9 +101,11 @@ std::optional<PasteboardContents> X11SelectionOwner::held() const {
     return owning ? offered : std::nullopt;
 }
 
-void X11SelectionOwner::notifyOnNextRead(std::function<void()> callback) {
+void X11SelectionOwner::notifyOnNextRead(std::function<void()> callback,
+                                         std::optional<quint64> readerWindow) {
     std::lock_guard lock(mutex);
     onRead = std::move(callback);
+    onReadBy = readerWindow ? std::optional(xcb_window_t(*readerWindow)) : std::nullopt;
 }
 
 void X11SelectionOwner::run(Command& command) {
@@ -345,7 +347,7 @@ void X11SelectionOwner::send(const PasteboardRepresentation& representation, qui
     if (data.size() <= kIncrementSize) {
         xcb_change_property(connection, XCB_PROP_MODE_REPLACE, requestor, property, type, format,
                             data.size() / (format / 8), data.constData());
-        reportRead(ofGeneration);
+        reportRead(ofGeneration, requestor);
         return;
     }
     // The requestor deletes the announcement to ask for the first piece.
@@ -376,7 +378,7 @@ void X11SelectionOwner::continueTransfer(const xcb_property_notify_event_t& noti
         if (std::none_of(transfers.begin(), transfers.end(),
                          [&](const Transfer& t) { return t.requestor == done.requestor; }))
             watch(done.requestor, false);
-        reportRead(done.generation);
+        reportRead(done.generation, done.requestor);
     }
     xcb_flush(connection);
 }
@@ -391,11 +393,18 @@ void X11SelectionOwner::watch(xcb_window_t requestor, bool watched) {
     xcb_change_window_attributes(connection, requestor, XCB_CW_EVENT_MASK, &eventMask);
 }
 
-void X11SelectionOwner::reportRead(quint64 ofGeneration) {
+bool X11SelectionOwner::sameClient(xcb_window_t first, xcb_window_t second) const {
+    const uint32_t mask = xcb_get_setup(connection)->resource_id_mask;
+    return (first & ~mask) == (second & ~mask);
+}
+
+void X11SelectionOwner::reportRead(quint64 ofGeneration, xcb_window_t requestor) {
     std::function<void()> callback;
     {
         std::lock_guard lock(mutex);
         if (ofGeneration != generation || !onRead)
+            return;
+        if (onReadBy && !sameClient(*onReadBy, requestor))
             return;
         callback = std::exchange(onRead, {});
     }
@@ -407,5 +416,6 @@ void X11SelectionOwner::reportRead(quint64 ofGeneration) {
 void X11SelectionOwner::dropContents() {
     ++generation;
     onRead = {};
+    onReadBy.reset();
     offered.reset();
 }

@@ -38,7 +38,7 @@ public:
     // What we offer while we own the selection; asks the server whether we still do.
     std::optional<PasteboardContents> held() const;
     // See Pasteboard::notifyOnNextRead; the callback runs on the main thread.
-    void notifyOnNextRead(std::function<void()> callback);
+    void notifyOnNextRead(std::function<void()> callback, std::optional<quint64> readerWindow);
 
 private:
     // Data going out in increments: one piece each time the requestor deletes the property.
@@ -87,7 +87,10 @@ private:
     void continueTransfer(const xcb_property_notify_event_t& notify);
     void forgetTransfers(xcb_window_t requestor);
     void watch(xcb_window_t requestor, bool watched);
-    void reportRead(quint64 ofGeneration);
+    void reportRead(quint64 ofGeneration, xcb_window_t requestor);
+    // Whether two resources were made by the same client: the server hands each client a base
+    // of resource IDs, and the bits outside the mask are that base.
+    bool sameClient(xcb_window_t first, xcb_window_t second) const;
     // With the lock held.
     void dropContents();
 
@@ -117,6 +120,8 @@ private:
     // Counts the contents we have offered; a read reports only for the latest.
     quint64 generation = 0;
     std::function<void()> onRead;
+    // Only this window's client's reads count, where set.
+    std::optional<xcb_window_t> onReadBy;
 
     std::thread server;
 };

@@ -1,0 +1,84 @@
+// An application that pastes when told: a managed window of its own, and for each line "read"
+// on standard input it reads the CLIPBOARD as UTF8_STRING through that same window, as an
+// application's paste does, and prints what it got on a line ("(none)" without an answer).
+// Prints "ready" once its window is mapped.
+#include <xcb/xcb.h>
+
+#include <poll.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+namespace {
+
+xcb_atom_t intern(xcb_connection_t* connection, const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+std::string readClipboard(xcb_connection_t* connection, xcb_window_t window) {
+    const xcb_atom_t property = intern(connection, "PASTED");
+    xcb_convert_selection(connection, window, intern(connection, "CLIPBOARD"),
+                          intern(connection, "UTF8_STRING"), property, XCB_CURRENT_TIME);
+    xcb_flush(connection);
+    pollfd socket{xcb_get_file_descriptor(connection), POLLIN, 0};
+    for (int waits = 0; waits < 40; ++waits) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+            const bool answer = (event->response_type & 0x7f) == XCB_SELECTION_NOTIFY;
+            const auto notify = *reinterpret_cast<xcb_selection_notify_event_t*>(event);
+            std::free(event);
+            if (!answer)
+                continue;
+            if (notify.property == XCB_ATOM_NONE)
+                return "(none)";
+            xcb_get_property_reply_t* value =
+                xcb_get_property_reply(connection,
+                                       xcb_get_property(connection, 1, window, property,
+                                                        XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 16),
+                                       nullptr);
+            std::string text =
+                value ? std::string(static_cast<const char*>(xcb_get_property_value(value)),
+                                    xcb_get_property_value_length(value))
+                      : "(none)";
+            std::free(value);
+            return text;
+        }
+        poll(&socket, 1, 50);
+    }
+    return "(none)";
+}
+
+} // namespace
+
+int main() {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection))
+        return 1;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_window_t window = xcb_generate_id(connection);
+    const uint32_t eventMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 200, 100, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_EVENT_MASK,
+                      &eventMask);
+    const char windowClass[] = "mq_clipboard_reader\0Mq_clipboard_reader";
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS,
+                        XCB_ATOM_STRING, 8, sizeof windowClass, windowClass);
+    xcb_map_window(connection, window);
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (std::string line; std::getline(std::cin, line);) {
+        if (line != "read")
+            continue;
+        std::printf("%s\n", readClipboard(connection, window).c_str());
+        std::fflush(stdout);
+    }
+    xcb_disconnect(connection);
+    return 0;
+}
