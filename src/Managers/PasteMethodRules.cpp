@@ -47,14 +47,15 @@ const QStringList PasteMethodRules::builtInTerminalPasteKeyClasses{
 
 // xterm, rxvt-unicode, rxvt and st paste only with the mouse or keys the user binds. Editors
 // whose Ctrl+V is not paste: in GUI Emacs (GTK and Lucid alike) it scrolls; in the insert mode of
-// gvim (class Gvim with GTK, Vim with Motif), Neovim Qt and XVile it takes the next key
-// literally, so ^V lands in the file. On Wayland, Emacs and gvim builds for X11 run through
-// Xwayland with these classes; Neovim Qt's app_id is its class.
+// gvim (class Gvim with GTK, Vim with Motif) and Neovim Qt it takes the next key literally, so
+// ^V lands in the file. On Wayland, Emacs and gvim builds for X11 run through Xwayland with these
+// classes; Neovim Qt's app_id is its class. (XVile takes ^V literally too, but drops emoji
+// typed as keys: neither way helps there.)
 const QStringList PasteMethodRules::builtInKeyStrokeClasses{
-    QStringLiteral("XTerm"),   QStringLiteral("UXTerm"),      QStringLiteral("URxvt"),
-    QStringLiteral("Rxvt"),    QStringLiteral("st-256color"), QStringLiteral("st"),
-    QStringLiteral("Emacs"),   QStringLiteral("Gvim"),        QStringLiteral("Vim"),
-    QStringLiteral("nvim-qt"), QStringLiteral("XVile")};
+    QStringLiteral("XTerm"),  QStringLiteral("UXTerm"),      QStringLiteral("URxvt"),
+    QStringLiteral("Rxvt"),   QStringLiteral("st-256color"), QStringLiteral("st"),
+    QStringLiteral("Emacs"),  QStringLiteral("Gvim"),        QStringLiteral("Vim"),
+    QStringLiteral("nvim-qt")};
 
 PasteMethodRules::PasteMethodRules(QStringList userTerminalPasteKeyClasses,
                                    QStringList userKeyStrokeClasses)

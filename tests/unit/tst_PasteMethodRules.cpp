@@ -41,7 +41,7 @@ private slots:
         QTest::newRow("xterm") << none << none << std::optional<QString>("XTerm")
                                << PasteMethod::KeyStrokes;
         // Editors whose Ctrl+V is not paste, by the classes their windows carry.
-        const QStringList editors{"Emacs", "Gvim", "Vim", "nvim-qt", "XVile"};
+        const QStringList editors{"Emacs", "Gvim", "Vim", "nvim-qt"};
         for (const QString& editor : editors)
             QTest::newRow(qPrintable(editor))
                 << none << none << std::optional<QString>(editor) << PasteMethod::KeyStrokes;
