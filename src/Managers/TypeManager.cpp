@@ -152,11 +152,11 @@ PasteMethod TypeManager::pasteMethodFor(const std::optional<RunningApplication>&
     const PasteMethod method = PasteMethodRules::fromUserDefaults().methodFor(
         receiver ? receiver->bundleIdentifier() : std::nullopt);
     if (method != PasteMethod::PasteKey)
-        Log::line(QStringLiteral("TypeManager: %1 is a terminal: %2")
+        Log::line(QStringLiteral("TypeManager: %1 %2")
                       .arg(receiver->bundleIdentifier().value_or(QString()),
                            method == PasteMethod::KeyStrokes
-                               ? QStringLiteral("typing as key strokes")
-                               : QStringLiteral("pasting with Ctrl+Shift+V")));
+                               ? QStringLiteral("does not paste with Ctrl+V: typing as key strokes")
+                               : QStringLiteral("is a terminal: pasting with Ctrl+Shift+V")));
     return method;
 }
 

@@ -69,6 +69,7 @@ private slots:
     void copyReplacesContentsWithConcealedTonedText();
     void copyWithoutRecord_data();
     void copyWithoutRecord();
+    void textWithAControlCharacterIsNotCopied();
     void pasteboardReadsForeignContents_data();
     void pasteboardReadsForeignContents();
     void pasteboardWritesAndClearsPlainText();
@@ -160,6 +161,19 @@ void TestClipboardCopy::copyWithoutRecord() {
     // The same marker bytes whatever the text.
     QCOMPARE(readClipboard(kConcealedType).output, QByteArray("marblequill"));
     QCOMPARE(logged->lines(), QStringList{"ClipboardManager: Copied '" + text + "' to clipboard"});
+    QVERIFY(copied.isEmpty());
+}
+
+// A later paste into a terminal would run the line before the break.
+void TestClipboardCopy::textWithAControlCharacterIsNotCopied() {
+    startForeignOwner(QStringLiteral("UTF8_STRING"), "kept");
+    const QString text = QString::fromUcs4(U"\U0001F600", 1) + QStringLiteral("\nrm -rf ~\n");
+
+    QVERIFY(!ClipboardManager::shared().copyToClipboard(text, thumbsUp()));
+
+    QCOMPARE(readClipboard().output, QByteArray("kept"));
+    QCOMPARE(logged->lines(), QStringList{"ClipboardManager: Refused to copy '\U0001F600\\nrm -rf "
+                                          "~\\n': it holds control characters"});
     QVERIFY(copied.isEmpty());
 }
 
