@@ -41,6 +41,9 @@ constexpr int kSearchDebounceMs = 50;
 constexpr double kShowPickerDelaySeconds = 0.5;
 // Long enough to read the hint on how to paste, which replaces typing where it is impossible.
 constexpr int kPasteHintMs = 2500;
+// From the press on the tray icon to the tray's report of the click: the button held, then the
+// host's call over the session bus.
+constexpr std::chrono::milliseconds kTrayClickSpan{1000};
 
 QIcon applicationIcon() {
     const QIcon themed = QIcon::fromTheme(QStringLiteral("face-smile"));
@@ -95,24 +98,28 @@ void AppDelegate::setupMainMenu() {
     mainMenu->addAction(QStringLiteral("Check for Updates..."), this,
                         [] { UpdateManager::shared().checkForUpdates(); });
     mainMenu->addSeparator();
-    QAction* quit =
-        mainMenu->addAction(QStringLiteral("Quit Marblequill"), qApp, &QCoreApplication::quit);
-    // Shown in the menu; Qt fires no shortcut of a menu that is not open, so the key equivalent
-    // is a monitor of the keys the application receives.
-    quit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+    // No shortcut shown: a status notifier host draws this menu in its own process and keeps its
+    // keys, so Ctrl+Q there would do nothing. The key equivalent works where the picker has the
+    // keyboard.
+    mainMenu->addAction(QStringLiteral("Quit Marblequill"), qApp, &QCoreApplication::quit);
     installQuitKeyEquivalent();
 
     trayIcon = new QSystemTrayIcon(applicationIcon(), this);
     trayIcon->setToolTip(QStringLiteral("Marblequill"));
     trayIcon->setContextMenu(mainMenu);
-    // A plain click works the picker, as tray applications do; the menu is on the other button.
-    connect(trayIcon, &QSystemTrayIcon::activated, this,
-            [this](QSystemTrayIcon::ActivationReason reason) {
-                if (reason == QSystemTrayIcon::Trigger)
-                    togglePicker();
-            });
+    connect(trayIcon, &QSystemTrayIcon::activated, this, &AppDelegate::handleTrayActivation);
     trayIcon->show();
     reportMissingTray();
+}
+
+// A plain click works the picker, as tray applications do; the menu is on the other button. The
+// press on the icon is a click outside the panel, which has closed a shown panel by the time the
+// tray reports the click (on its release, for a status notifier host): that click has toggled it.
+void AppDelegate::handleTrayActivation(QSystemTrayIcon::ActivationReason reason) {
+    if (reason != QSystemTrayIcon::Trigger || !pickerWindow)
+        return;
+    if (!pickerWindow->takeClosingClick(kTrayClickSpan))
+        togglePicker();
 }
 
 // Ctrl+Q quits whenever a window of the picker has the keyboard: the panel after a click into

@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSystemTrayIcon>
 
 #include <memory>
 
@@ -15,7 +16,6 @@ class CategoryTabBar;
 class EmojiGridViewController;
 class MarblequillWindow;
 class QMenu;
-class QSystemTrayIcon;
 class SearchBarView;
 class SearchManager;
 struct Emoji;
@@ -59,6 +59,7 @@ private:
     void initializeUpdater();
     void applyLaunchOptions();
     void installQuitKeyEquivalent();
+    void handleTrayActivation(QSystemTrayIcon::ActivationReason reason);
     void reportMissingTray();
     void showAboutPanel();
     void showAboutPanelSoon();

@@ -21,6 +21,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -191,6 +192,7 @@ void MarblequillWindow::showAtMouseLocation() {
 }
 
 void MarblequillWindow::makeKeyAndOrderFront() {
+    closingClick.reset();
     configureVisualEffects();
     show();
     // Nobody stacks an unmanaged window but its owner.
@@ -286,9 +288,21 @@ void MarblequillWindow::startKeyEventInterception() {
 // A click elsewhere closes the panel; the click itself still reaches its window. Where the system
 // shows no clicks sent to others, the focus moving to another application stands for one.
 void MarblequillWindow::handleGlobalMouseDown(const InputEvent& event) {
-    if (isVisible() && (event.type == InputEventType::applicationDeactivated ||
-                        !frameGeometry().contains(Screen::mouseLocation())))
-        dismiss();
+    const QPoint pointer = Screen::mouseLocation();
+    if (!isVisible() ||
+        (event.type != InputEventType::applicationDeactivated && frameGeometry().contains(pointer)))
+        return;
+    dismiss();
+    closingClick.emplace().pointer = pointer;
+    closingClick->sincePress.start();
+}
+
+// A press and its release this close together are one click.
+bool MarblequillWindow::takeClosingClick(std::chrono::milliseconds within) {
+    const std::optional<ClosingClick> click = std::exchange(closingClick, std::nullopt);
+    return click && !click->sincePress.hasExpired(within.count()) &&
+           (Screen::mouseLocation() - click->pointer).manhattanLength() <
+               QApplication::startDragDistance();
 }
 
 // Keys sent to the picker itself, which it receives only while it holds the keyboard focus. What

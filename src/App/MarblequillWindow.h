@@ -10,10 +10,12 @@
 #include "Platform/UI/CollectionView.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -59,6 +61,11 @@ public:
     // Routes the interceptor's reports to the keyboard navigation and starts it, unless the
     // options disable it; the event monitors then handle the keys alone.
     void startKeyEventInterception();
+
+    // Whether a click elsewhere closed the panel less than `within` ago, the pointer still where it
+    // was pressed: a tray icon activated now was that click, which has closed the panel already.
+    // True once per click.
+    bool takeClosingClick(std::chrono::milliseconds within);
 
     // Takes the keyboard focus; it goes back to the application that had it when the panel
     // hides.
@@ -138,6 +145,12 @@ private:
     std::function<void()> pendingSearchDelivery;
     // The application that had the keyboard focus before the panel took it.
     std::optional<RunningApplication> focusReturnTarget;
+    // The click elsewhere that last closed the panel, until a tray icon takes it or it is shown.
+    struct ClosingClick {
+        QElapsedTimer sincePress;
+        QPoint pointer;
+    };
+    std::optional<ClosingClick> closingClick;
     bool composited = false;
     QPoint dragOffset;
 };
