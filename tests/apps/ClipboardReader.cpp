@@ -2,7 +2,7 @@
 // on standard input it reads the CLIPBOARD as UTF8_STRING through that same window, as an
 // application's paste does, and prints what it got on a line ("(none)" without an answer).
 // Prints "ready" once its window is mapped.
-#include <xcb/xcb.h>
+#include "XcbRequests.h"
 
 #include <poll.h>
 
@@ -14,18 +14,11 @@
 
 namespace {
 
-xcb_atom_t intern(xcb_connection_t* connection, const char* name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
-
 std::string readClipboard(xcb_connection_t* connection, xcb_window_t window) {
-    const xcb_atom_t property = intern(connection, "PASTED");
-    xcb_convert_selection(connection, window, intern(connection, "CLIPBOARD"),
-                          intern(connection, "UTF8_STRING"), property, XCB_CURRENT_TIME);
+    const xcb_atom_t property = XcbRequests::intern(connection, "PASTED");
+    xcb_convert_selection(connection, window, XcbRequests::intern(connection, "CLIPBOARD"),
+                          XcbRequests::intern(connection, "UTF8_STRING"), property,
+                          XCB_CURRENT_TIME);
     xcb_flush(connection);
     pollfd socket{xcb_get_file_descriptor(connection), POLLIN, 0};
     for (int waits = 0; waits < 40; ++waits) {

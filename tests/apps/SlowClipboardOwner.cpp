@@ -2,7 +2,7 @@
 // offers many targets and hands each out only after a pause.
 //   mq_slow_clipboard_owner <targets> <pause in ms>
 // Prints "ready" once it owns the clipboard; ends when another client takes it.
-#include <xcb/xcb.h>
+#include "XcbRequests.h"
 
 #include <chrono>
 #include <cstdio>
@@ -11,32 +11,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-namespace {
-
-xcb_atom_t intern(xcb_connection_t* connection, const std::string& name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, uint16_t(name.size()), name.c_str()), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
-
-void answer(xcb_connection_t* connection, const xcb_selection_request_event_t& request,
-            xcb_atom_t property) {
-    xcb_selection_notify_event_t notify{};
-    notify.response_type = XCB_SELECTION_NOTIFY;
-    notify.time = request.time;
-    notify.requestor = request.requestor;
-    notify.selection = request.selection;
-    notify.target = request.target;
-    notify.property = property;
-    xcb_send_event(connection, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
-                   reinterpret_cast<const char*>(&notify));
-    xcb_flush(connection);
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3)
@@ -50,11 +24,12 @@ int main(int argc, char** argv) {
     const xcb_window_t window = xcb_generate_id(connection);
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-    const xcb_atom_t clipboard = intern(connection, "CLIPBOARD");
-    const xcb_atom_t targetsAtom = intern(connection, "TARGETS");
+    const xcb_atom_t clipboard = XcbRequests::intern(connection, "CLIPBOARD");
+    const xcb_atom_t targetsAtom = XcbRequests::intern(connection, "TARGETS");
     std::vector<xcb_atom_t> offered{targetsAtom};
     for (int i = 0; i < count; ++i)
-        offered.push_back(intern(connection, "application/x-slow-" + std::to_string(i)));
+        offered.push_back(
+            XcbRequests::intern(connection, ("application/x-slow-" + std::to_string(i)).c_str()));
     xcb_set_selection_owner(connection, window, clipboard, XCB_CURRENT_TIME);
     // A round trip: the server has made us the owner once it answers.
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
@@ -79,7 +54,7 @@ int main(int argc, char** argv) {
             xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request.requestor,
                                 request.property, request.target, 8, sizeof data - 1, data);
         }
-        answer(connection, request, request.property);
+        XcbRequests::notifySelection(connection, request, request.property);
     }
     return 0;
 }

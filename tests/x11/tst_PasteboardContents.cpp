@@ -6,6 +6,7 @@
 #include "Platform/X11/X11Pasteboard.h"
 #include "Platform/X11/X11SelectionReader.h"
 
+#include "../apps/XcbRequests.h"
 #include "TestEnvironment.h"
 #include "support/ExternalCommand.h"
 #include "support/ForeignClipboardOwner.h"
@@ -66,7 +67,7 @@ public:
         const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
         xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
                           XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-        manager = intern("CLIPBOARD_MANAGER");
+        manager = XcbRequests::intern(connection, "CLIPBOARD_MANAGER");
         xcb_set_selection_owner(connection, window, manager, XCB_CURRENT_TIME);
         xcb_flush(connection);
         server = std::thread([this] { serve(); });
@@ -83,13 +84,6 @@ public:
     }
 
 private:
-    xcb_atom_t intern(const char* name) {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
-        const xcb_atom_t atom = reply->atom;
-        std::free(reply);
-        return atom;
-    }
     void serve() {
         while (xcb_generic_event_t* event = xcb_wait_for_event(connection)) {
             const auto request = *reinterpret_cast<const xcb_selection_request_event_t*>(event);
@@ -102,16 +96,7 @@ private:
                 X11SelectionReader(qgetenv("DISPLAY")).readAll(kLimit);
             if (read.isSuccess())
                 copy = read.value();
-            xcb_selection_notify_event_t notify{};
-            notify.response_type = XCB_SELECTION_NOTIFY;
-            notify.time = request.time;
-            notify.requestor = request.requestor;
-            notify.selection = request.selection;
-            notify.target = request.target;
-            notify.property = request.property;
-            xcb_send_event(connection, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
-                           reinterpret_cast<const char*>(&notify));
-            xcb_flush(connection);
+            XcbRequests::notifySelection(connection, request, request.property);
             return;
         }
     }

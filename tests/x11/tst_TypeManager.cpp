@@ -149,6 +149,11 @@ private:
     qint64 msUntilLine(const QString& line);
     // Runs `action` once, as soon as the paste keys have been posted.
     void onPastePosted(std::function<void()> action);
+    // "earlier" on the clipboard and `target` in front; once the paste keys are out, a
+    // clipboard manager copies at once where asked and the target pastes after `readAfterMs`
+    // (never when negative). False when the stage could not be set.
+    bool pasteIntoTargetAfter(ForeignClipboardOwner& earlier, PastingApplication& target,
+                              bool managerReadsAtOnce, int readAfterMs);
     QStringList notificationNames() const;
 
     QStringList lines;
@@ -209,6 +214,23 @@ void TestTypeManager::onPastePosted(std::function<void()> action) {
         if (line == QStringLiteral("TypeManager: simulatePaste returned true") && action)
             std::exchange(action, {})();
     });
+}
+
+bool TestTypeManager::pasteIntoTargetAfter(ForeignClipboardOwner& earlier,
+                                           PastingApplication& target, bool managerReadsAtOnce,
+                                           int readAfterMs) {
+    useTestKeys(true);
+    if (!earlier.take(QStringLiteral("UTF8_STRING"), "earlier") || !target.isReady())
+        return false;
+    manager.storeFrontmostApp();
+    onPastePosted([&target, managerReadsAtOnce, readAfterMs] {
+        // The manager sees the emoji, which it copies as such tools do.
+        if (managerReadsAtOnce)
+            QCOMPARE(ForeignClipboardOwner::readText(), std::optional(kGrinning.toUtf8()));
+        if (readAfterMs >= 0)
+            target.pasteAfter(readAfterMs);
+    });
+    return true;
 }
 
 qint64 TestTypeManager::msUntilLine(const QString& line) {
@@ -423,17 +445,9 @@ void TestTypeManager::restorationWaitsForTheTargetsRead() {
     QFETCH(bool, managerReadsAtOnce);
     QFETCH(int, earliestRestoreMs);
     QFETCH(int, latestRestoreMs);
-    useTestKeys(true);
     ForeignClipboardOwner earlier;
-    QVERIFY(earlier.take(QStringLiteral("UTF8_STRING"), "earlier"));
     PastingApplication target;
-    QVERIFY(target.isReady());
-    manager.storeFrontmostApp();
-    onPastePosted([&] {
-        if (managerReadsAtOnce)
-            QCOMPARE(ForeignClipboardOwner::readText(), std::optional(kGrinning.toUtf8()));
-        target.pasteAfter(readAfterMs);
-    });
+    QVERIFY(pasteIntoTargetAfter(earlier, target, managerReadsAtOnce, readAfterMs));
 
     QCOMPARE(type(grinningFace(), nullptr).success, std::optional(true));
 
@@ -457,16 +471,9 @@ void TestTypeManager::aPasteTheTargetNeverReadsIsNoSuccess_data() {
 // hand.
 void TestTypeManager::aPasteTheTargetNeverReadsIsNoSuccess() {
     QFETCH(bool, managerReadsAtOnce);
-    useTestKeys(true);
     ForeignClipboardOwner earlier;
-    QVERIFY(earlier.take(QStringLiteral("UTF8_STRING"), "earlier"));
     PastingApplication target;
-    QVERIFY(target.isReady());
-    manager.storeFrontmostApp();
-    onPastePosted([&] {
-        if (managerReadsAtOnce)
-            QCOMPARE(ForeignClipboardOwner::readText(), std::optional(kGrinning.toUtf8()));
-    });
+    QVERIFY(pasteIntoTargetAfter(earlier, target, managerReadsAtOnce, -1));
 
     const Attempt attempt = type(grinningFace(), nullptr);
 
