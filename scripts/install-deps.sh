@@ -42,6 +42,9 @@ lean_packages=(
     # editors whose Ctrl+V is not paste, as typing targets: GUI Emacs (about 160 MB with what it
     # needs) and gvim (about 33 MB)
     emacs-gtk vim-gtk3
+    # a real tray for the tray icon's test: Xfce's panel, both a status notifier host and a
+    # system tray
+    xfce4-panel
 )
 
 not_installed() {

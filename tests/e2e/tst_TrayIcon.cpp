@@ -5,6 +5,8 @@
 #include "support/SessionBus.h"
 
 #include "TestEnvironment.h"
+#include "support/Screenshot.h"
+#include "x11/support/ExternalCommand.h"
 #include "x11/support/WindowProbe.h"
 
 #include <QApplication>
@@ -16,11 +18,16 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
+#include <QDir>
+#include <QFile>
 #include <QMouseEvent>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QWidget>
 #include <QtTest>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,6 +37,7 @@ namespace {
 const QString kTrayMissing = QStringLiteral("[Marblequill] No system tray is available: ");
 const QString kHostConnection = QStringLiteral("tray-host");
 const QString kItemInterface = QStringLiteral("org.kde.StatusNotifierItem");
+const QString kWatcherName = QStringLiteral("org.kde.StatusNotifierWatcher");
 // The host's icon at the top right of the screen: the panel, opened 10 points below the pointer,
 // leaves it uncovered.
 constexpr QRect kIconFrame(1240, 0, 24, 16);
@@ -48,10 +56,6 @@ public:
 
     // The item's bus name and its object path.
     QPair<QString, QString> item() const { return registered; }
-    void forgetItems() {
-        items.clear();
-        registered = {};
-    }
 
 public slots:
     Q_SCRIPTABLE void RegisterStatusNotifierItem(const QString& service) {
@@ -95,7 +99,6 @@ private:
 void collectMenuItems(const QDBusArgument& node, QList<QVariantMap>& items) {
     int id = 0;
     QVariantMap properties;
-    QList<QDBusVariant> children;
     node.beginStructure();
     node >> id >> properties;
     if (id != 0)
@@ -110,6 +113,87 @@ void collectMenuItems(const QDBusArgument& node, QList<QVariantMap>& items) {
     node.endStructure();
 }
 
+// Where the colour pixels in `area` are: the panel's own grey has none, an icon has some.
+QRect colourfulArea(const Screenshot& shot, const QRect& area) {
+    QRect found;
+    for (int x = area.left(); x <= area.right(); ++x) {
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            if (shot.colourfulPixels(QRect(x, y, 1, 1)) > 0)
+                found |= QRect(x, y, 1, 1);
+        }
+    }
+    return found;
+}
+
+// Whether the panel is on the screen: a visible window of the picker's, of the panel's size. In a
+// system tray the icon is a visible window of the picker's too.
+bool panelIsShown() {
+    const ExternalCommand::Result found = ExternalCommand::run(
+        QStringLiteral("xdotool"),
+        {"search", "--onlyvisible", "--class", "^marblequill$", "getwindowgeometry", "%@"});
+    return found.succeeded &&
+           QString::fromUtf8(found.output).contains(QStringLiteral("Geometry: 320x400"));
+}
+
+// Xfce's panel along the top of the screen with its status tray alone, on the test's bus: a
+// status notifier host as users have it. Its settings daemon comes up through the bus, with the
+// test's settings folder.
+class XfcePanel {
+public:
+    static constexpr QRect strip{0, 0, 1280, 26};
+
+    ~XfcePanel() {
+        panel.kill();
+        panel.waitForFinished(3000);
+    }
+
+    static bool isInstalled() {
+        return !QStandardPaths::findExecutable(QStringLiteral("xfce4-panel")).isEmpty();
+    }
+
+    bool start() {
+        const QString folder = qEnvironmentVariable("XDG_CONFIG_HOME") +
+                               QStringLiteral("/xfce4/xfconf/xfce-perchannel-xml");
+        QFile settings(folder + QStringLiteral("/xfce4-panel.xml"));
+        if (!QDir().mkpath(folder) || !settings.open(QIODevice::WriteOnly) ||
+            settings.write(kSettings) != qsizetype(std::strlen(kSettings)))
+            return false;
+        settings.close();
+        panel.start(QStringLiteral("xfce4-panel"), {});
+        return panel.waitForStarted(5000) &&
+               QTest::qWaitFor(
+                   [] {
+                       return QDBusConnection::sessionBus().interface()->isServiceRegistered(
+                           kWatcherName);
+                   },
+                   10000);
+    }
+
+private:
+    static constexpr const char* kSettings = R"(<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=6;x=0;y=0"/>
+      <property name="length" type="uint" value="100"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="size" type="uint" value="26"/>
+      <property name="plugin-ids" type="array">
+        <value type="int" value="1"/>
+      </property>
+    </property>
+  </property>
+  <property name="plugins" type="empty">
+    <property name="plugin-1" type="string" value="systray"/>
+  </property>
+</channel>
+)";
+
+    QProcess panel;
+};
+
 } // namespace
 
 class TestTrayIcon : public QObject {
@@ -122,8 +206,21 @@ class TestTrayIcon : public QObject {
 
     QDBusConnection host() const { return QDBusConnection(kHostConnection); }
 
-    // The picker, registered with the tray host.
+    // The test's own tray host: its watcher, which the picker registers its item with.
+    bool startStandInHost() {
+        QDBusConnection connection = QDBusConnection::connectToBus(
+            qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"), kHostConnection);
+        watcher = std::make_unique<StatusNotifierWatcher>();
+        return connection.isConnected() &&
+               connection.registerObject(QStringLiteral("/StatusNotifierWatcher"), watcher.get(),
+                                         QDBusConnection::ExportScriptableContents) &&
+               connection.registerService(kWatcherName);
+    }
+
+    // The picker, registered with the stand-in host.
     bool startPicker() {
+        if (!startStandInHost())
+            return false;
         session = std::make_unique<PickerSession>();
         return session->launch() &&
                QTest::qWaitFor([&] { return !watcher->item().first.isEmpty(); }, 10000);
@@ -186,27 +283,19 @@ class TestTrayIcon : public QObject {
     }
 
 private slots:
-    // One bus with a tray host on it for all the tests; a picker of each test's own.
+    // One bus for all the tests; a tray host and a picker of each test's own.
     void initTestCase() {
         bus = std::make_unique<SessionBus>();
         QVERIFY(bus->start());
-        QDBusConnection connection = QDBusConnection::connectToBus(
-            qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"), kHostConnection);
-        QVERIFY(connection.isConnected());
-        watcher = std::make_unique<StatusNotifierWatcher>();
-        QVERIFY(connection.registerObject(QStringLiteral("/StatusNotifierWatcher"), watcher.get(),
-                                          QDBusConnection::ExportScriptableContents));
-        QVERIFY(connection.registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
     }
 
-    void cleanupTestCase() {
+    void cleanupTestCase() { bus.reset(); }
+
+    void cleanup() {
+        session.reset();
         QDBusConnection::disconnectFromBus(kHostConnection);
         watcher.reset();
-        bus.reset();
     }
-
-    void init() { watcher->forgetItems(); }
-    void cleanup() { session.reset(); }
 
     // Activated without a press of the pointer, as from the host's keyboard navigation.
     void activationTogglesThePicker() {
@@ -247,6 +336,48 @@ private slots:
         QVERIFY(session->panel().waitUntilHidden());
         QVERIFY(clickIcon());
         QVERIFY(session->panel().waitUntilShown());
+    }
+
+    void clickOnTheIconInXfcesPanelTogglesThePicker_data() {
+        QTest::addColumn<bool>("statusNotifier");
+        QTest::newRow("status notifier item") << true;
+        // Without a session bus, Qt embeds the icon in the panel's system tray instead: the
+        // icon is a window of the picker's, whose press Qt reports as the activation.
+        QTest::newRow("system tray (XEmbed)") << false;
+    }
+
+    // The same clicks on the icon Xfce's panel shows for the picker.
+    void clickOnTheIconInXfcesPanelTogglesThePicker() {
+        QFETCH(bool, statusNotifier);
+        if (!XfcePanel::isInstalled())
+            QSKIP("xfce4-panel is not installed");
+        XfcePanel xfce;
+        QVERIFY(xfce.start());
+        session = std::make_unique<PickerSession>();
+        if (!statusNotifier) {
+            QProcessEnvironment withoutBus = QProcessEnvironment::systemEnvironment();
+            withoutBus.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                              QStringLiteral("unix:path=/nonexistent"));
+            session->app().setLauncher({QStringLiteral("env")}, withoutBus);
+        }
+        QVERIFY(session->launch());
+        // The picker's icon, where the panel has put it.
+        const std::optional<Screenshot> shot = Screenshot::waitFor(
+            QStringLiteral("xfce-icon"),
+            [](const Screenshot& shot) { return shot.colourfulPixels(XfcePanel::strip) > 20; },
+            10000);
+        QVERIFY(shot);
+        const QPoint icon = colourfulArea(*shot, XfcePanel::strip).center();
+        QVERIFY(session->openTarget());
+
+        for (const bool shown : {true, false, true, false}) {
+            QVERIFY(WindowProbe::clickAt(icon));
+            QVERIFY(QTest::qWaitFor([&] { return panelIsShown() == shown; }, 5000));
+            // The activation follows the press (a system tray) or the release over the bus (a
+            // status notifier host): a panel shown again would be up by now.
+            QTest::qWait(500);
+            QCOMPARE(panelIsShown(), shown);
+        }
     }
 
     // The host draws the menu in its own process and keeps its keys: it shows no shortcut that
