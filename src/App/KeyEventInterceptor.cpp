@@ -5,6 +5,8 @@
 #include "Platform/Input/ModifierFlag.h"
 #include "Platform/Input/VirtualKey.h"
 
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QPointer>
 
 namespace {
@@ -38,6 +40,8 @@ bool KeyEventInterceptor::start() {
         return false;
     eventTap->setEnabled(true);
     active = true;
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->installEventFilter(this);
     return true;
 }
 
@@ -47,9 +51,19 @@ void KeyEventInterceptor::stop() {
     if (eventTap)
         eventTap->setEnabled(false);
     eventTap.reset();
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->removeEventFilter(this);
     active = false;
     onSpecialKey = nullptr;
     onCharacterInput = nullptr;
+}
+
+bool KeyEventInterceptor::eventFilter(QObject* watched, QEvent* event) {
+    // A press reaches each widget under the pointer in turn; the window's press is the click.
+    if (event->type() == QEvent::MouseButtonPress && watched->isWindowType() &&
+        static_cast<QMouseEvent*>(event)->modifiers() & (Qt::AltModifier | Qt::MetaModifier))
+        InputPlatform::current().eventTaps().separateHeldModifiers();
+    return QObject::eventFilter(watched, event);
 }
 
 EventTap::Result KeyEventInterceptor::handleTapEvent(InputEventType type, const InputEvent& event) {

@@ -11,7 +11,9 @@
 
 // While the picker is shown, takes nearly every key press away from the application the user
 // came from and reports the ones the picker needs: text for the search field, and special
-// keys. Command (Ctrl) shortcuts and the global shortcut pass through.
+// keys. Command (Ctrl) shortcuts and the global shortcut pass through. Clicks on the picker
+// with Alt or Super held are taken from that application too: it is told of a key between
+// the modifier's press and release, lest it take them for a lone tap.
 class KeyEventInterceptor : public QObject {
     Q_OBJECT
 public:
@@ -34,6 +36,9 @@ public:
     // Text worth typing into a search field: its first character is a letter, mark, number,
     // punctuation, symbol or the plain space.
     static bool isTypeable(const QString& text);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     EventTap::Result handleTapEvent(InputEventType type, const InputEvent& event);

@@ -20,4 +20,8 @@ public:
     virtual void attach(EventTapChain& chain) = 0;
     // From now on watch exactly these scopes: the union of what the enabled taps need.
     virtual void watch(const std::vector<EventTapScope>& scopes) = 0;
+    // For a click this process took while Alt or Super is held: the focused application gets a
+    // key stroke before their release, so that it does not take them for a lone tap (which
+    // opens a menu bar for the keyboard). Presses the taps swallow get this from the backend.
+    virtual void separateHeldModifiers() {}
 };

@@ -78,3 +78,7 @@ void EventTapChain::updateWatchedScopes() {
     }
     backend.watch(scopes);
 }
+
+void EventTapChain::separateHeldModifiers() {
+    backend.separateHeldModifiers();
+}

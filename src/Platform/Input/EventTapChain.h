@@ -26,6 +26,8 @@ public:
     // For the backend: the system stopped delivering presses; every enabled tap is disabled
     // and told so.
     void reportDisabled();
+    // See EventTapBackend::separateHeldModifiers.
+    void separateHeldModifiers();
 
 private:
     friend class EventTap;

@@ -4,6 +4,8 @@
 #include "Platform/Input/EventTapChain.h"
 #include "Platform/Input/ModifierFlag.h"
 
+#include <xcb/xtest.h>
+
 #include <algorithm>
 
 X11KeyboardGrabber::X11KeyboardGrabber(std::shared_ptr<X11Connection> connection,
@@ -39,6 +41,9 @@ void X11KeyboardGrabber::watch(const std::vector<EventTapScope>& watched) {
     scopes = watched;
     if (!watchesAllKeys())
         composer.reset();
+    // The highest free key code: lent keys and xdotool's scratch key are taken from the lowest.
+    const std::vector<xcb_keycode_t> unmapped = keyboard->unmappedKeycodes();
+    neutralKey = unmapped.empty() ? std::nullopt : std::optional(unmapped.back());
     if (connection->isAlive())
         grabs.set(requests());
     watchdog.setSynchronous(watchesAllKeys());
@@ -54,9 +59,11 @@ std::map<xcb_keycode_t, KeyGrabRequest> X11KeyboardGrabber::requests() const {
     if (watchesAllKeys()) {
         const uint16_t shortcutModifiers = modifiers.state(ModifierFlag::Command).value_or(0) |
                                            modifiers.state(ModifierFlag::Control).value_or(0);
-        for (xcb_keycode_t keycode : keyboard->pressableKeycodes())
-            requests[keycode] =
-                KeyGrabRequest{true, modifiers.inUse(), shortcutModifiers, {}, true};
+        for (xcb_keycode_t keycode : keyboard->pressableKeycodes()) {
+            if (keycode != neutralKey)
+                requests[keycode] =
+                    KeyGrabRequest{true, modifiers.inUse(), shortcutModifiers, {}, true};
+        }
     }
     for (const EventTapScope& scope : scopes) {
         const std::optional<uint16_t> base = modifiers.state(scope.requiredFlags());
@@ -94,7 +101,7 @@ void X11KeyboardGrabber::handlePress(const xcb_key_press_event_t& press) {
     }
     compose(event, press);
     const EventTap::Result result = chain ? chain->dispatch(event) : EventTap::Result::pass;
-    answer(result);
+    answer(result, press.state);
     if (result == EventTap::Result::pass)
         passed.call(event);
 }
@@ -107,12 +114,46 @@ void X11KeyboardGrabber::compose(InputEvent& event, const xcb_key_press_event_t&
         event.characters = *text;
 }
 
-void X11KeyboardGrabber::answer(EventTap::Result result) {
-    if (result == EventTap::Result::pass)
+void X11KeyboardGrabber::answer(EventTap::Result result, uint16_t state) {
+    if (result == EventTap::Result::pass) {
         xcb_allow_events(connection->handle(), XCB_ALLOW_REPLAY_KEYBOARD, XCB_CURRENT_TIME);
-    else
+    } else {
         xcb_ungrab_keyboard(connection->handle(), XCB_CURRENT_TIME);
+        // After the grab has ended, so that the stroke goes to the focused window.
+        if (leavesLoneModifierTap(state))
+            strikeNeutralKey();
+    }
     connection->flush();
+}
+
+void X11KeyboardGrabber::separateHeldModifiers() {
+    if (!connection->isAlive())
+        return;
+    const std::unique_ptr<xcb_query_pointer_reply_t, decltype(&free)> pointer(
+        xcb_query_pointer_reply(connection->handle(),
+                                xcb_query_pointer(connection->handle(), connection->root()),
+                                nullptr),
+        &free);
+    // Released already: the application has seen the tap, and a stroke now would not undo it.
+    if (!pointer || !leavesLoneModifierTap(pointer->mask))
+        return;
+    strikeNeutralKey();
+    connection->flush();
+}
+
+bool X11KeyboardGrabber::leavesLoneModifierTap(uint16_t state) const {
+    const X11ModifierMap& modifiers = keyboard->modifiers();
+    const auto held = [&](quint64 flag) { return state & modifiers.state(flag).value_or(0); };
+    return (held(ModifierFlag::Option) || held(ModifierFlag::Control)) &&
+           !held(ModifierFlag::Shift) && !held(ModifierFlag::Command);
+}
+
+void X11KeyboardGrabber::strikeNeutralKey() {
+    if (!neutralKey || !connection->hasExtension(&xcb_test_id))
+        return;
+    for (uint8_t type : {XCB_KEY_PRESS, XCB_KEY_RELEASE})
+        xcb_test_fake_input(connection->handle(), type, *neutralKey, XCB_CURRENT_TIME, XCB_NONE, 0,
+                            0, 0);
 }
 
 void X11KeyboardGrabber::regrab() {

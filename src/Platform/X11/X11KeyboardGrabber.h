@@ -16,6 +16,11 @@
 // its release reaches the focused window as key releases do on systems whose taps only see
 // presses. A press the main thread leaves too long is passed on by the watchdog. Shortcuts
 // alone, always swallowed, are grabbed without freezing the keyboard.
+// A press swallowed while Alt or Super is held would leave the focused window seeing only the
+// modifier's press and release, a lone tap that opens its menu bar for the keyboard: a stroke of
+// a key code without keysyms, one the grabs leave out so that it reaches that window, goes
+// between them. With Shift or Ctrl held as well there is no lone tap (their presses reach the
+// window), and no stroke: a held shortcut keeps its key repeat.
 class X11KeyboardGrabber : public EventTapBackend {
 public:
     X11KeyboardGrabber(std::shared_ptr<X11Connection> connection,
@@ -25,6 +30,7 @@ public:
     bool isAvailable() const override;
     void attach(EventTapChain& chain) override;
     void watch(const std::vector<EventTapScope>& scopes) override;
+    void separateHeldModifiers() override;
 
     // Whether a press of `keycode` in `state` comes to the taps instead of an application.
     bool takes(xcb_keycode_t keycode, uint16_t state) const;
@@ -38,7 +44,11 @@ private:
     bool watchesAllKeys() const;
     // Text typed while every key is watched goes through dead keys and compose sequences.
     void compose(InputEvent& event, const xcb_key_press_event_t& press);
-    void answer(EventTap::Result result);
+    void answer(EventTap::Result result, uint16_t state);
+    // Whether taking a key or click in `state` leaves the focused window seeing a lone tap of
+    // Alt or Super.
+    bool leavesLoneModifierTap(uint16_t state) const;
+    void strikeNeutralKey();
     void regrab();
 
     std::shared_ptr<X11Connection> connection;
@@ -48,6 +58,8 @@ private:
     X11FrozenKeyWatchdog watchdog;
     EventTapChain* chain = nullptr;
     std::vector<EventTapScope> scopes;
+    // Left out of the grabs, for strikeNeutralKey; none when every key code has keysyms.
+    std::optional<xcb_keycode_t> neutralKey;
     CallbackList<const InputEvent&> passed;
     X11Connection::EventHandlers::Token eventSubscription = 0;
     X11Connection::LossHandlers::Token lossSubscription = 0;

@@ -1,0 +1,195 @@
+// A key or click the picker takes while Alt is held leaves no lone Alt tap in the application
+// the user works in. A Qt or KDE application that sees Alt pressed and released with nothing
+// between puts its menu bar in keyboard mode, and the next letter typed opens a menu instead of
+// being typed. The targets: a Qt Widgets application with a menu bar, in a style that moves to
+// it on an Alt tap as KDE's does, and KWrite where it is installed. Alt+click is made as users
+// and their tools make it, in one xdotool command and across three, under openbox with its
+// Alt+drag binding.
+#include "support/PickerSession.h"
+
+#include "TestEnvironment.h"
+#include "x11/support/ExternalCommand.h"
+#include "x11/support/ExternalWindow.h"
+#include "x11/support/ForeignClipboardOwner.h"
+#include "x11/support/Xdotool.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QList<int> kCategories{7, 5, 4};
+const QList<int> kOneResult{1};
+// What the user types into the application once the panel has gone.
+const QString kNextLetter = QStringLiteral("f");
+
+enum class Target { MenuBarApplication, KWrite };
+enum class Action { OptionReturnThenEscape, OptionClick, OptionClickAcrossCommands };
+
+// The application the user works in, and the text it holds once the user has typed into it.
+class WorkingApplication {
+public:
+    explicit WorkingApplication(Target target) {
+        if (target == Target::MenuBarApplication)
+            window = std::make_unique<ExternalWindow>(
+                "menubar", QStringLiteral(MQ_BINARY_DIR "/bin/mq_menu_bar_target"),
+                QStringList{"%name"});
+        else
+            startKWrite();
+    }
+    ~WorkingApplication() {
+        if (kwrite.state() == QProcess::NotRunning)
+            return;
+        kwrite.kill();
+        ExternalCommand::waitForFinished(kwrite, 3000);
+    }
+
+    bool isReady() const { return window ? window->isReady() : !kwriteWindow.isEmpty(); }
+
+    // The menu bar application prints its line on Return, and what its menus did; KWrite saves
+    // its document.
+    std::optional<QString> textTyped() {
+        if (window) {
+            if (!Xdotool::key({QStringLiteral("Return")}))
+                return std::nullopt;
+            return waitForPrintedLine();
+        }
+        if (!Xdotool::key({QStringLiteral("ctrl+s")}))
+            return std::nullopt;
+        return waitForSavedDocument();
+    }
+
+private:
+    // KWrite names its window after the document (and a dash not every tool matches), whatever
+    // title it is given.
+    void startKWrite() {
+        kwrite.start(QStringLiteral("kwrite"), {document()});
+        if (!kwrite.waitForStarted(5000))
+            return;
+        const QString name = QFileInfo(document()).fileName();
+        const QString found = Xdotool::waitForWindow(QRegularExpression::escape(name) + ".*");
+        if (!found.isEmpty() && Xdotool::activate(found))
+            kwriteWindow = found;
+    }
+
+    QString document() const { return folder.filePath(QStringLiteral("mq-typed.txt")); }
+
+    std::optional<QString> waitForPrintedLine() {
+        QProcess& process = window->process();
+        const QDeadlineTimer deadline(5000);
+        while (!deadline.hasExpired()) {
+            if (process.canReadLine() || process.waitForReadyRead(50)) {
+                const QString line = QString::fromUtf8(process.readLine()).trimmed();
+                // Every line but the typed one says what the menu bar did.
+                if (line != QStringLiteral("ready"))
+                    return line;
+            }
+        }
+        return std::nullopt;
+    }
+
+    std::optional<QString> waitForSavedDocument() const {
+        QFile saved(document());
+        const QDeadlineTimer deadline(5000);
+        while (!deadline.hasExpired()) {
+            if (saved.open(QIODevice::ReadOnly))
+                return QString::fromUtf8(saved.readAll()).trimmed();
+            QTest::qWait(50);
+        }
+        return std::nullopt;
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<ExternalWindow> window;
+    QProcess kwrite;
+    QString kwriteWindow;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Target)
+Q_DECLARE_METATYPE(Action)
+
+class TestHeldModifierTaps : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        session = std::make_unique<PickerSession>();
+        QVERIFY(session->launch());
+    }
+    void cleanup() { session.reset(); }
+
+    void theLetterAfterwardsIsTyped_data() {
+        QTest::addColumn<Target>("target");
+        QTest::addColumn<Action>("action");
+        for (const auto& [name, target] : {std::pair{"menu bar", Target::MenuBarApplication},
+                                           std::pair{"KWrite", Target::KWrite}}) {
+            QTest::addRow("%s, Alt+Return then Escape", name)
+                << target << Action::OptionReturnThenEscape;
+            QTest::addRow("%s, Alt+click", name) << target << Action::OptionClick;
+            QTest::addRow("%s, Alt+click across commands", name)
+                << target << Action::OptionClickAcrossCommands;
+        }
+    }
+    void theLetterAfterwardsIsTyped() {
+        QFETCH(Target, target);
+        QFETCH(Action, action);
+        if (target == Target::KWrite && QStandardPaths::findExecutable("kwrite").isEmpty())
+            QSKIP("KWrite is not installed (apt-get install --no-install-recommends kwrite)");
+        WorkingApplication application(target);
+        QVERIFY(application.isReady());
+        QVERIFY(session->showPanel());
+        QVERIFY(session->waitForGrid("browsing", kCategories));
+
+        perform(action);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(session->panel().waitUntilHidden());
+
+        QVERIFY(Xdotool::type(kNextLetter));
+        QCOMPARE(application.textTyped(), std::optional(kNextLetter));
+    }
+
+private:
+    void perform(Action action) {
+        if (action == Action::OptionReturnThenEscape)
+            return openToneSelectorAndLeave();
+        // The grinning face, first of Smileys.
+        const QPoint grin = PanelLayout(kCategories).item(0, 0).center();
+        if (action == Action::OptionClick)
+            QVERIFY(session->panel().click(grin, 1, "alt"));
+        else
+            QVERIFY(clickAcrossCommands(session->panel().onScreen(grin)));
+        QVERIFY(session->panel().waitUntilHidden());
+        QCOMPARE(ForeignClipboardOwner::readText(), std::optional(QByteArray("😀")));
+    }
+
+    void openToneSelectorAndLeave() {
+        QVERIFY(Xdotool::type(QStringLiteral("victory")));
+        const std::optional<PanelPicture> result = session->waitForGrid("victory", kOneResult);
+        QVERIFY(result);
+        QVERIFY(Xdotool::key({QStringLiteral("Down"), QStringLiteral("alt+Return")}));
+        QVERIFY(session->waitForToneSelector(PanelLayout(kOneResult).item(0, 0), *result));
+        QVERIFY(Xdotool::key({QStringLiteral("Escape")}));
+    }
+
+    // As a user's script holds Alt: each step a program of its own.
+    static bool clickAcrossCommands(const QPoint& point) {
+        return ExternalCommand::run(
+                   QStringLiteral("xdotool"),
+                   {"mousemove", "--sync", QString::number(point.x()), QString::number(point.y())})
+                   .succeeded &&
+               Xdotool::keyDown(QStringLiteral("alt")) && Xdotool::click(1) &&
+               Xdotool::keyUp(QStringLiteral("alt"));
+    }
+
+    std::unique_ptr<PickerSession> session;
+};
+
+MQ_TEST_MAIN(TestHeldModifierTaps)
+#include "tst_HeldModifierTaps.moc"
