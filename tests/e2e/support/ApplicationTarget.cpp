@@ -1,0 +1,379 @@
+#include "ApplicationTarget.h"
+
+#include "ChildProcess.h"
+#include "x11/support/ExternalCommand.h"
+#include "x11/support/Xdotool.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <unistd.h>
+
+namespace {
+
+// Raw mode: no line editing, no echo, no signals, bytes passed on at once.
+QString catInto(const QString& file) {
+    return QStringLiteral("stty raw -echo; exec cat > '%1'").arg(file);
+}
+
+// One field of each kind a page offers; the query names the one that takes the focus. Each
+// input event reports the field's text in a header, one request at a time, so the last report
+// the server has seen is the latest text; a report also comes whenever the page gets the focus.
+const QByteArray kPage = R"(<!doctype html>
+<html><head><meta charset="utf-8"><title>Marblequill typing target</title></head><body>
+<textarea id="textarea" rows="4" cols="40"></textarea>
+<div id="editable" contenteditable="true" style="min-height: 4em; border: 1px solid"></div>
+<script>
+const field = document.getElementById(new URLSearchParams(location.search).get("field"));
+const text = () => field.tagName === "TEXTAREA" ? field.value : field.textContent;
+let sending = false, again = false;
+function report() {
+    if (sending) { again = true; return; }
+    sending = true; again = false;
+    fetch("/report", {method: "POST", cache: "no-store", headers: {
+        "X-Focused": document.hasFocus() && document.activeElement === field ? "1" : "0",
+        "X-Text": encodeURIComponent(text())}})
+        .catch(() => {}).finally(() => { sending = false; if (again) report(); });
+}
+field.addEventListener("input", report);
+window.addEventListener("focus", () => { field.focus(); report(); });
+field.focus();
+report();
+</script></body></html>
+)";
+
+// A fresh profile without first-run pages, telemetry or any connection of its own.
+const QByteArray kFirefoxPreferences = R"(user_pref("browser.shell.checkDefaultBrowser", false);
+user_pref("browser.startup.homepage_override.mstone", "ignore");
+user_pref("startup.homepage_welcome_url", "");
+user_pref("startup.homepage_welcome_url.additional", "");
+user_pref("browser.aboutwelcome.enabled", false);
+user_pref("browser.startup.firstrunSkipsHomepage", true);
+user_pref("datareporting.policy.dataSubmissionEnabled", false);
+user_pref("datareporting.policy.firstRunURL", "");
+user_pref("datareporting.healthreport.uploadEnabled", false);
+user_pref("toolkit.telemetry.enabled", false);
+user_pref("toolkit.telemetry.unified", false);
+user_pref("toolkit.telemetry.server", "");
+user_pref("app.normandy.enabled", false);
+user_pref("app.update.enabled", false);
+user_pref("extensions.update.enabled", false);
+user_pref("browser.safebrowsing.malware.enabled", false);
+user_pref("browser.safebrowsing.phishing.enabled", false);
+user_pref("browser.safebrowsing.downloads.enabled", false);
+user_pref("network.captive-portal-service.enabled", false);
+user_pref("network.connectivity-service.enabled", false);
+user_pref("browser.newtabpage.enabled", false);
+user_pref("browser.sessionstore.resume_from_crash", false);
+user_pref("browser.tabs.warnOnClose", false);
+user_pref("toolkit.startup.max_resumed_crashes", -1);
+)";
+
+} // namespace
+
+ApplicationTarget::ApplicationTarget(Kind kind)
+    : kind(kind)
+    , outputFile(folder.filePath(QStringLiteral("typed.txt")))
+    , tmuxSocket(folder.filePath(QStringLiteral("tmux"))) {}
+
+ApplicationTarget::~ApplicationTarget() {
+    if (kind == Kind::TmuxInXTerm)
+        ExternalCommand::run(QStringLiteral("tmux"), {"-S", tmuxSocket, "kill-server"}, 3000);
+    ChildProcess::stop(process);
+    // Chromium leaves read-only files in its profile.
+    QDirIterator entries(folder.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext())
+        QFile::setPermissions(entries.next(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QString ApplicationTarget::nameOf(Kind kind) {
+    switch (kind) {
+    case Kind::FirefoxTextArea:
+        return QStringLiteral("Firefox textarea");
+    case Kind::FirefoxEditable:
+        return QStringLiteral("Firefox contenteditable");
+    case Kind::ChromiumTextArea:
+        return QStringLiteral("Chromium textarea");
+    case Kind::ChromiumEditable:
+        return QStringLiteral("Chromium contenteditable");
+    case Kind::Mousepad:
+        return QStringLiteral("Mousepad");
+    case Kind::KWrite:
+        return QStringLiteral("KWrite");
+    case Kind::Xfce4Terminal:
+        return QStringLiteral("Xfce Terminal");
+    case Kind::Konsole:
+        return QStringLiteral("Konsole");
+    case Kind::Kitty:
+        return QStringLiteral("kitty");
+    case Kind::Alacritty:
+        return QStringLiteral("Alacritty");
+    case Kind::Urxvt:
+        return QStringLiteral("urxvt");
+    case Kind::XTerm:
+        return QStringLiteral("xterm");
+    case Kind::TmuxInXTerm:
+        return QStringLiteral("tmux in xterm");
+    case Kind::VimInXTerm:
+        return QStringLiteral("vim in xterm");
+    }
+    return {};
+}
+
+ApplicationTarget::Family ApplicationTarget::familyOf(Kind kind) {
+    switch (kind) {
+    case Kind::FirefoxTextArea:
+    case Kind::FirefoxEditable:
+    case Kind::ChromiumTextArea:
+    case Kind::ChromiumEditable:
+        return Family::Browser;
+    case Kind::Mousepad:
+    case Kind::KWrite:
+        return Family::TextEditor;
+    case Kind::Xfce4Terminal:
+    case Kind::Konsole:
+    case Kind::Kitty:
+    case Kind::Alacritty:
+        return Family::PastingTerminal;
+    case Kind::Urxvt:
+    case Kind::XTerm:
+    case Kind::TmuxInXTerm:
+    case Kind::VimInXTerm:
+        return Family::KeyStrokeTerminal;
+    }
+    return Family::Browser;
+}
+
+QString ApplicationTarget::nameOf(Family family) {
+    switch (family) {
+    case Family::Browser:
+        return QStringLiteral("browser");
+    case Family::TextEditor:
+        return QStringLiteral("text editor");
+    case Family::PastingTerminal:
+        return QStringLiteral("terminal, paste key");
+    case Family::KeyStrokeTerminal:
+        return QStringLiteral("terminal, key strokes");
+    }
+    return {};
+}
+
+QString ApplicationTarget::program() const {
+    switch (kind) {
+    case Kind::FirefoxTextArea:
+    case Kind::FirefoxEditable:
+        return QStringLiteral("firefox-esr");
+    case Kind::ChromiumTextArea:
+    case Kind::ChromiumEditable:
+        return QStringLiteral("chromium");
+    case Kind::Mousepad:
+        return QStringLiteral("mousepad");
+    case Kind::KWrite:
+        return QStringLiteral("kwrite");
+    case Kind::Xfce4Terminal:
+        return QStringLiteral("xfce4-terminal");
+    case Kind::Konsole:
+        return QStringLiteral("konsole");
+    case Kind::Kitty:
+        return QStringLiteral("kitty");
+    case Kind::Alacritty:
+        return QStringLiteral("alacritty");
+    case Kind::Urxvt:
+        return QStringLiteral("urxvt");
+    case Kind::XTerm:
+    case Kind::TmuxInXTerm:
+    case Kind::VimInXTerm:
+        return QStringLiteral("xterm");
+    }
+    return {};
+}
+
+QString ApplicationTarget::missingProgram(Kind kind) {
+    const ApplicationTarget probe(kind);
+    QStringList programs{probe.program()};
+    if (kind == Kind::TmuxInXTerm)
+        programs << QStringLiteral("tmux");
+    if (kind == Kind::VimInXTerm)
+        programs << QStringLiteral("vim");
+    for (const QString& program : programs) {
+        if (QStandardPaths::findExecutable(program).isEmpty())
+            return program;
+    }
+    return {};
+}
+
+QStringList ApplicationTarget::arguments(const QString& url) const {
+    const QString recorder = catInto(outputFile);
+    switch (kind) {
+    case Kind::FirefoxTextArea:
+    case Kind::FirefoxEditable:
+        return {"--no-remote", "--profile", folder.filePath("profile"), url};
+    case Kind::ChromiumTextArea:
+    case Kind::ChromiumEditable: {
+        QStringList flags{"--no-first-run",
+                          "--disable-background-networking",
+                          "--disable-component-update",
+                          "--disable-sync",
+                          "--user-data-dir=" + folder.filePath("chromium"),
+                          "--app=" + url};
+        // Chromium will not start as root with its sandbox; users never run it so.
+        if (geteuid() == 0)
+            flags << "--no-sandbox";
+        return flags;
+    }
+    case Kind::Mousepad:
+    case Kind::KWrite:
+        return {outputFile};
+    case Kind::Xfce4Terminal:
+        return {"--disable-server", "-x", "sh", "-c", recorder};
+    case Kind::Konsole:
+        return {"--separate", "-e", "sh", "-c", recorder};
+    case Kind::Kitty:
+        return {"sh", "-c", recorder};
+    case Kind::Alacritty:
+    case Kind::Urxvt:
+        return {"-e", "sh", "-c", recorder};
+    case Kind::XTerm:
+        return {"-u8", "-e", "sh", "-c", recorder};
+    case Kind::TmuxInXTerm:
+        // -u: UTF-8 whatever the locale says; no configuration of the user's.
+        return {"-u8",      "-e", "tmux",      "-u",          "-S",
+                tmuxSocket, "-f", "/dev/null", "new-session", recorder};
+    case Kind::VimInXTerm:
+        // No configuration, no swap file; the buffer written exactly as it is on every change.
+        return {"-u8",     "-e",
+                "vim",     "-u",
+                "NONE",    "-i",
+                "NONE",    "-N",
+                "-n",      "-X",
+                "--cmd",   "set encoding=utf-8",
+                "-c",      "set binary noeol nofixendofline",
+                "-c",      "autocmd TextChanged,TextChangedI * silent! write!",
+                "-c",      "startinsert",
+                outputFile};
+    }
+    return {};
+}
+
+void ApplicationTarget::writeFirefoxProfile() const {
+    QDir().mkpath(folder.filePath("profile"));
+    QFile preferences(folder.filePath("profile/user.js"));
+    if (preferences.open(QIODevice::WriteOnly))
+        preferences.write(kFirefoxPreferences);
+}
+
+bool ApplicationTarget::start() {
+    if (!folder.isValid())
+        return false;
+    QString url;
+    if (familyOf(kind) == Family::Browser) {
+        pageServer.route(QStringLiteral("/page"),
+                         {200, kPage, {{"Content-Type", "text/html; charset=utf-8"}}});
+        pageServer.route(QStringLiteral("/report"), {204, {}, {}});
+        if (!pageServer.listen())
+            return false;
+        const bool textArea = kind == Kind::FirefoxTextArea || kind == Kind::ChromiumTextArea;
+        url = pageServer.baseUrl().toString() + (textArea ? QStringLiteral("/page?field=textarea")
+                                                          : QStringLiteral("/page?field=editable"));
+    }
+    if (kind == Kind::FirefoxTextArea || kind == Kind::FirefoxEditable)
+        writeFirefoxProfile();
+    if (familyOf(kind) == Family::TextEditor) {
+        // An existing file saves with Ctrl+S at once, without a dialog.
+        QFile empty(outputFile);
+        if (!empty.open(QIODevice::WriteOnly))
+            return false;
+    }
+    if (kind == Kind::KWrite) {
+        // KTextEditor ends a saved file with a newline of its own unless told otherwise.
+        const QString configFolder =
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        QDir().mkpath(configFolder);
+        QFile config(configFolder + "/kwriterc");
+        if (config.open(QIODevice::WriteOnly))
+            config.write("[KTextEditor Document]\nNewline at End of File=false\n");
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // GTK programs: no accessibility bus on a test display.
+    environment.insert("NO_AT_BRIDGE", "1");
+    environment.insert("GDK_BACKEND", "x11");
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program(), arguments(url));
+    if (!process.waitForStarted(5000) || !findWindow())
+        return false;
+    return familyOf(kind) != Family::Browser || waitForFocusedField();
+}
+
+QString ApplicationTarget::startupOutput() {
+    return QString::fromLocal8Bit(process.readAll()).right(2000);
+}
+
+bool ApplicationTarget::findWindow() {
+    // A browser maps its window well before the page is in it; a terminal's window comes once
+    // its font is loaded. The first visible window of the process is the one typed into.
+    const QDeadlineTimer deadline(30000);
+    while (!deadline.hasExpired() && process.state() != QProcess::NotRunning) {
+        const ExternalCommand::Result found = ExternalCommand::run(
+            QStringLiteral("xdotool"),
+            {"search", "--onlyvisible", "--pid", QString::number(process.processId())}, 5000);
+        const QList<QByteArray> ids = found.output.trimmed().split('\n');
+        if (found.succeeded && !ids.first().isEmpty()) {
+            const QString id = QString::fromLatin1(ids.first());
+            if (Xdotool::activate(id)) {
+                windowId = id.toULongLong();
+                return true;
+            }
+        }
+        QTest::qWait(100);
+    }
+    return false;
+}
+
+bool ApplicationTarget::waitForFocusedField() {
+    const QDeadlineTimer deadline(30000);
+    while (!deadline.hasExpired()) {
+        for (const QByteArray& header : pageServer.requestHeaders(QStringLiteral("/report"))) {
+            if (header.toLower() == "x-focused: 1")
+                return true;
+        }
+        QTest::qWait(50);
+    }
+    return false;
+}
+
+bool ApplicationTarget::readsLive() const {
+    return familyOf(kind) != Family::TextEditor;
+}
+
+QByteArray ApplicationTarget::fileContents() const {
+    QFile file(outputFile);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+std::optional<QByteArray> ApplicationTarget::contents() const {
+    if (familyOf(kind) != Family::Browser)
+        return fileContents();
+    for (const QByteArray& header : pageServer.requestHeaders(QStringLiteral("/report"))) {
+        if (header.toLower().startsWith("x-text:"))
+            return QByteArray::fromPercentEncoding(header.mid(7).trimmed());
+    }
+    return std::nullopt;
+}
+
+QByteArray ApplicationTarget::waitFor(const QByteArray& expected) {
+    if (familyOf(kind) == Family::TextEditor)
+        Xdotool::key({QStringLiteral("ctrl+s")});
+    const QDeadlineTimer deadline(5000);
+    while (contents() != expected && !deadline.hasExpired())
+        QTest::qWait(20);
+    QTest::qWait(150);
+    return contents().value_or(QByteArray());
+}
