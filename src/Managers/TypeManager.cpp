@@ -24,6 +24,8 @@ namespace {
 // For the activation to take effect before the paste arrives.
 constexpr std::chrono::milliseconds kActivationWait{20};
 constexpr std::chrono::milliseconds kKeyGap{10};
+// How long the paste key waits for the target to look at the new clipboard.
+constexpr double kClipboardLookWait = 0.1;
 
 QString boolText(bool value) {
     return value ? QStringLiteral("true") : QStringLiteral("false");
@@ -270,19 +272,48 @@ void TypeManager::pasteSwapped(const ClipboardSwap& swap, const QString& charact
         done(false);
         return;
     }
+    const std::optional<quint64> reader =
+        app ? std::optional(app->window()) : std::optional<quint64>();
+    QPointer<TypeManager> self(this);
+    afterClipboardLook(reader, [self, saved = swap.saved, method, reader, done] {
+        if (self)
+            self->pasteWritten(saved, method, reader, done);
+        else
+            done(false);
+    });
+}
+
+// Applications that look at every new clipboard as it comes drop a paste key that arrives before
+// their look (GNOME Terminal asks for the types and pastes only what it has been told of): the
+// key waits for the target's look, or a moment for an application that never looks.
+void TypeManager::afterClipboardLook(const std::optional<quint64>& reader,
+                                     std::function<void()> paste) {
+    if (!reader || !pasteboard().seesReads()) {
+        paste();
+        return;
+    }
+    auto pending = std::make_shared<std::function<void()>>(std::move(paste));
+    const auto once = [pending] {
+        if (*pending)
+            std::exchange(*pending, {})();
+    };
+    pasteboard().notifyOnAskBy(once, *reader);
+    Dispatch::after(kClipboardLookWait, this, once);
+}
+
+void TypeManager::pasteWritten(const PasteboardContents& saved, PasteMethod method,
+                               const std::optional<quint64>& reader, Completion done) {
     // Where the clipboard tells who read it, the paste took only once the target has read it;
     // until then the outcome waits.
     auto awaitingRead = std::make_shared<Completion>();
     if (pasteboard().seesReads())
         *awaitingRead = std::move(done);
-    const std::optional<quint64> reader =
-        app ? std::optional(app->window()) : std::optional<quint64>();
     ClipboardRestoration restoration(
         this,
         [reader](std::function<void()> read) {
             pasteboard().notifyOnNextRead(std::move(read), reader);
         },
-        [this, saved = swap.saved, awaitingRead](bool read) {
+        [this, saved, awaitingRead](bool read) {
             const Completion outcome = std::exchange(*awaitingRead, {});
             if (outcome && !read) {
                 keepEmojiOnClipboard(saved);

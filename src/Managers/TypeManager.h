@@ -102,6 +102,10 @@ private:
     // Pastes into `app` (whatever is in front when absent); `done` runs with whether it took.
     void pasteSwapped(const ClipboardSwap& swap, const QString& character, PasteMethod method,
                       const std::optional<RunningApplication>& app, Completion done);
+    void afterClipboardLook(const std::optional<quint64>& reader, std::function<void()> paste);
+    // The paste itself, once the emoji is on the clipboard in place of `saved`.
+    void pasteWritten(const PasteboardContents& saved, PasteMethod method,
+                      const std::optional<quint64>& reader, Completion done);
     void keepEmojiOnClipboard(const PasteboardContents& saved);
     void restoreClipboard(const PasteboardContents& saved);
     bool simulatePaste(PasteMethod method);

@@ -55,6 +55,11 @@ public:
     // manager copying at once does not).
     virtual void notifyOnNextRead(std::function<void()> callback,
                                   std::optional<quint64> readerWindow) = 0;
+    // Runs `callback` once, on the main thread, once the application that made `readerWindow`
+    // has asked anything about what we wrote last (which types it has, say) and been answered,
+    // at once when it already has; never if other contents replace it first, nor where reads
+    // are not seen.
+    virtual void notifyOnAskBy(std::function<void()> /*callback*/, quint64 /*readerWindow*/) {}
     // Whether reads are seen at all: where not, `notifyOnNextRead` never calls back.
     virtual bool seesReads() const { return false; }
 };

@@ -140,3 +140,8 @@ void X11Pasteboard::notifyOnNextRead(std::function<void()> callback,
     if (owner)
         owner->notifyOnNextRead(std::move(callback), readerWindow);
 }
+
+void X11Pasteboard::notifyOnAskBy(std::function<void()> callback, quint64 readerWindow) {
+    if (owner)
+        owner->notifyOnAskBy(std::move(callback), xcb_window_t(readerWindow));
+}

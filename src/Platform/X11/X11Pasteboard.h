@@ -27,6 +27,7 @@ public:
     bool setContents(const PasteboardContents& contents) override;
     void notifyOnNextRead(std::function<void()> callback,
                           std::optional<quint64> readerWindow) override;
+    void notifyOnAskBy(std::function<void()> callback, quint64 readerWindow) override;
     bool seesReads() const override { return owner != nullptr; }
 
 private:

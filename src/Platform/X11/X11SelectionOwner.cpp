@@ -108,6 +108,18 @@ void X11SelectionOwner::notifyOnNextRead(std::function<void()> callback,
     onReadBy = readerWindow ? std::optional(xcb_window_t(*readerWindow)) : std::nullopt;
 }
 
+void X11SelectionOwner::notifyOnAskBy(std::function<void()> callback, xcb_window_t readerWindow) {
+    std::lock_guard lock(mutex);
+    if (!offered)
+        return;
+    if (askedBy(readerWindow)) {
+        callOnMainThread(std::move(callback));
+        return;
+    }
+    onAsk = std::move(callback);
+    onAskBy = readerWindow;
+}
+
 void X11SelectionOwner::run(Command& command) {
     std::unique_lock lock(mutex);
     if (!server.joinable() || xcb_connection_has_error(connection))
@@ -289,6 +301,8 @@ void X11SelectionOwner::answer(const xcb_selection_request_event_t& request) {
     xcb_send_event(connection, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
                    reinterpret_cast<const char*>(&notify));
     xcb_flush(connection);
+    if (offer)
+        noteAnswered(offer->generation, request.requestor);
 }
 
 bool X11SelectionOwner::convert(const Offer& offer, xcb_window_t requestor, xcb_atom_t property,
@@ -408,13 +422,35 @@ void X11SelectionOwner::reportRead(quint64 ofGeneration, xcb_window_t requestor)
             return;
         callback = std::exchange(onRead, {});
     }
-    // On the main thread, once the answer has gone out.
+    // Once the answer has gone out.
+    callOnMainThread(std::move(callback));
+}
+
+void X11SelectionOwner::callOnMainThread(std::function<void()> callback) {
     if (QCoreApplication* application = QCoreApplication::instance())
         QMetaObject::invokeMethod(application, std::move(callback), Qt::QueuedConnection);
 }
 
+// Once the server has taken our answer, the requestor gets it before any input made later.
+void X11SelectionOwner::noteAnswered(quint64 ofGeneration, xcb_window_t requestor) {
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    std::lock_guard lock(mutex);
+    if (ofGeneration != generation || askedBy(requestor))
+        return;
+    answeredRequestors.push_back(requestor);
+    if (onAsk && sameClient(onAskBy, requestor))
+        callOnMainThread(std::exchange(onAsk, {}));
+}
+
+bool X11SelectionOwner::askedBy(xcb_window_t readerWindow) const {
+    return std::any_of(answeredRequestors.begin(), answeredRequestors.end(),
+                       [&](xcb_window_t requestor) { return sameClient(readerWindow, requestor); });
+}
+
 void X11SelectionOwner::dropContents() {
     ++generation;
+    answeredRequestors.clear();
+    onAsk = {};
     onRead = {};
     onReadBy.reset();
     offered.reset();

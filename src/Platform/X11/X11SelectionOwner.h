@@ -39,6 +39,8 @@ public:
     std::optional<PasteboardContents> held() const;
     // See Pasteboard::notifyOnNextRead; the callback runs on the main thread.
     void notifyOnNextRead(std::function<void()> callback, std::optional<quint64> readerWindow);
+    // See Pasteboard::notifyOnAskBy; the callback runs on the main thread.
+    void notifyOnAskBy(std::function<void()> callback, xcb_window_t readerWindow);
 
 private:
     // Data going out in increments: one piece each time the requestor deletes the property.
@@ -88,6 +90,10 @@ private:
     void forgetTransfers(xcb_window_t requestor);
     void watch(xcb_window_t requestor, bool watched);
     void reportRead(quint64 ofGeneration, xcb_window_t requestor);
+    void noteAnswered(quint64 ofGeneration, xcb_window_t requestor);
+    // With the lock held.
+    bool askedBy(xcb_window_t readerWindow) const;
+    static void callOnMainThread(std::function<void()> callback);
     // Whether two resources were made by the same client: the server hands each client a base
     // of resource IDs, and the bits outside the mask are that base.
     bool sameClient(xcb_window_t first, xcb_window_t second) const;
@@ -122,6 +128,10 @@ private:
     std::function<void()> onRead;
     // Only this window's client's reads count, where set.
     std::optional<xcb_window_t> onReadBy;
+    // A window of each client whose request about the latest contents has been answered.
+    std::vector<xcb_window_t> answeredRequestors;
+    std::function<void()> onAsk;
+    xcb_window_t onAskBy = XCB_WINDOW_NONE;
 
     std::thread server;
 };
