@@ -39,12 +39,23 @@ lean_packages=(
     # Plasma's terminal as a typing target (foot dies on KWin's virtual output, which has no
     # physical size)
     konsole
+    # GNOME's terminal as a typing target (it brings the session bus its server runs on)
+    gnome-terminal
     # editors whose Ctrl+V is not paste, as typing targets: GUI Emacs (about 160 MB with what it
     # needs) and gvim (about 33 MB)
     emacs-gtk vim-gtk3
     # a real tray for the tray icon's test: Xfce's panel, both a status notifier host and a
     # system tray
     xfce4-panel
+)
+
+# The applications tests/e2e/tst_ApplicationMatrix.cpp types into (label "apps"), also without
+# what they recommend: about 290 MB to download and 1 GB on disk, LibreOffice Writer 280 MB of it.
+application_packages=(
+    firefox-esr chromium mousepad kwrite libreoffice-writer
+    xfce4-terminal kitty alacritty rxvt-unicode tmux vim
+    # a clipboard manager that copies every new clipboard at once
+    copyq
 )
 
 not_installed() {
@@ -56,20 +67,24 @@ not_installed() {
 
 read -r -a missing <<<"$(not_installed "${packages[@]}" | tr '\n' ' ')"
 read -r -a missing_lean <<<"$(not_installed "${lean_packages[@]}" | tr '\n' ' ')"
+read -r -a missing_apps <<<"$(not_installed "${application_packages[@]}" | tr '\n' ' ')"
 # Node.js from another source may already provide npm.
 if command -v npm >/dev/null 2>&1; then
     missing=("${missing[@]/npm}")
     missing=("${missing[@]/nodejs}")
 fi
 read -r -a missing <<<"${missing[*]}"
-[ ${#missing[@]} -eq 0 ] && [ ${#missing_lean[@]} -eq 0 ] && exit 0
+[ ${#missing[@]} -eq 0 ] && [ ${#missing_lean[@]} -eq 0 ] && [ ${#missing_apps[@]} -eq 0 ] && exit 0
 
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
-echo "Installing: ${missing[*]} ${missing_lean[*]}"
+echo "Installing: ${missing[*]} ${missing_lean[*]} ${missing_apps[*]}"
 $sudo apt-get update -q
 [ ${#missing[@]} -eq 0 ] ||
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
 [ ${#missing_lean[@]} -eq 0 ] ||
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends \
         "${missing_lean[@]}"
+[ ${#missing_apps[@]} -eq 0 ] ||
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends \
+        "${missing_apps[@]}"

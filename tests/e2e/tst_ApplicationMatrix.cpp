@@ -124,7 +124,11 @@ private slots:
     }
     void browsers() { typeEveryEmoji(); }
 
-    void textEditors_data() { addRows({Kind::Mousepad, Kind::KWrite}); }
+    void textEditors_data() {
+        addRows({Kind::Mousepad, Kind::KWrite});
+        // The slowest to start: once, without a clipboard manager.
+        QTest::newRow("LibreOffice Writer") << Kind::LibreOfficeWriter << false;
+    }
     void textEditors() { typeEveryEmoji(); }
 
     void terminalsWithAPasteKey_data() {
@@ -207,10 +211,15 @@ private:
             }
             const QByteArray arrived =
                 received.startsWith(held) ? received.mid(held.size()) : received;
-            qInfo().noquote() << QStringLiteral("cell | %1 | %2 | %3 | clipboard %4")
+            const bool bytesExact = received == expected;
+            qInfo().noquote() << QStringLiteral("cell | %1 | %2 | %3 | picker: %4 | clipboard %5")
                                      .arg(row, choice.typed,
-                                          exact ? QStringLiteral("exact")
-                                                : QStringLiteral("arrived ") + describe(arrived),
+                                          bytesExact
+                                              ? QStringLiteral("bytes exact")
+                                              : QStringLiteral("arrived ") + describe(arrived),
+                                          outcome.startsWith("TypeManager: Typed")
+                                              ? QStringLiteral("typed")
+                                              : QStringLiteral("failed"),
                                           clipboardBack ? QStringLiteral("back")
                                                         : QStringLiteral("NOT back"));
             if (!exact || !clipboardBack) {
@@ -238,10 +247,10 @@ private:
                                   .arg(choice.typed, history.join(QStringLiteral(" | ")));
             }
         }
-        // Alacritty reads the clipboard through an X connection of its own, apart from the one
-        // that made its window: the picker takes that read for another client's, so it reports
-        // a failure and leaves the emoji on the clipboard although the paste arrived.
-        if (kind == Kind::Alacritty)
+        // Alacritty and LibreOffice read the clipboard through X connections of their own, apart
+        // from the one that made the window: the picker takes that read for another client's, so
+        // it reports a failure and leaves the emoji on the clipboard although the paste arrived.
+        if (kind == Kind::Alacritty || kind == Kind::LibreOfficeWriter)
             QEXPECT_FAIL("", "the paste is read by another X client of the same process", Abort);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }

@@ -11,6 +11,7 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTest>
+#include <QUrl>
 
 #include <unistd.h>
 
@@ -74,6 +75,19 @@ user_pref("browser.tabs.warnOnClose", false);
 user_pref("toolkit.startup.max_resumed_crashes", -1);
 )";
 
+// A fresh profile that saves text as text without asking, with no first-start dialog.
+const QByteArray kLibreOfficeSettings = R"(<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry"
+ xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+<item oor:path="/org.openoffice.Office.Common/Save/Document"><prop oor:name="WarnAlienFormat" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="ShowTipOfTheDay" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="FirstRun" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Setup/Office"><prop oor:name="ooSetupInstCompleted" oor:op="fuse"><value>true</value></prop></item>
+<item oor:path="/org.openoffice.Setup/Product"><prop oor:name="ooSetupLastVersion" oor:op="fuse"><value>7.4</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="UseSystemFileDialog" oor:op="fuse"><value>false</value></prop></item>
+</oor:items>
+)";
+
 } // namespace
 
 ApplicationTarget::ApplicationTarget(Kind kind)
@@ -107,6 +121,8 @@ QString ApplicationTarget::nameOf(Kind kind) {
         return QStringLiteral("Mousepad");
     case Kind::KWrite:
         return QStringLiteral("KWrite");
+    case Kind::LibreOfficeWriter:
+        return QStringLiteral("LibreOffice Writer");
     case Kind::Xfce4Terminal:
         return QStringLiteral("Xfce Terminal");
     case Kind::Konsole:
@@ -136,6 +152,7 @@ ApplicationTarget::Family ApplicationTarget::familyOf(Kind kind) {
         return Family::Browser;
     case Kind::Mousepad:
     case Kind::KWrite:
+    case Kind::LibreOfficeWriter:
         return Family::TextEditor;
     case Kind::Xfce4Terminal:
     case Kind::Konsole:
@@ -177,6 +194,8 @@ QString ApplicationTarget::program() const {
         return QStringLiteral("mousepad");
     case Kind::KWrite:
         return QStringLiteral("kwrite");
+    case Kind::LibreOfficeWriter:
+        return QStringLiteral("lowriter");
     case Kind::Xfce4Terminal:
         return QStringLiteral("xfce4-terminal");
     case Kind::Konsole:
@@ -231,6 +250,12 @@ QStringList ApplicationTarget::arguments(const QString& url) const {
     case Kind::Mousepad:
     case Kind::KWrite:
         return {outputFile};
+    case Kind::LibreOfficeWriter:
+        // The text filter named, so that the empty file opens as text and saves as text.
+        return {"--norestore", "--nologo", "--infilter=Text (encoded):UTF8,LF,,,",
+                "-env:UserInstallation=" +
+                    QUrl::fromLocalFile(folder.filePath("office")).toString(),
+                outputFile};
     case Kind::Xfce4Terminal:
         return {"--disable-server", "-x", "sh", "-c", recorder};
     case Kind::Konsole:
@@ -262,6 +287,13 @@ QStringList ApplicationTarget::arguments(const QString& url) const {
     return {};
 }
 
+void ApplicationTarget::writeLibreOfficeProfile() const {
+    QDir().mkpath(folder.filePath("office/user"));
+    QFile settings(folder.filePath("office/user/registrymodifications.xcu"));
+    if (settings.open(QIODevice::WriteOnly))
+        settings.write(kLibreOfficeSettings);
+}
+
 void ApplicationTarget::writeFirefoxProfile() const {
     QDir().mkpath(folder.filePath("profile"));
     QFile preferences(folder.filePath("profile/user.js"));
@@ -285,6 +317,8 @@ bool ApplicationTarget::start() {
     }
     if (kind == Kind::FirefoxTextArea || kind == Kind::FirefoxEditable)
         writeFirefoxProfile();
+    if (kind == Kind::LibreOfficeWriter)
+        writeLibreOfficeProfile();
     if (familyOf(kind) == Family::TextEditor) {
         // An existing file saves with Ctrl+S at once, without a dialog.
         QFile empty(outputFile);
@@ -321,9 +355,14 @@ bool ApplicationTarget::findWindow() {
     // its font is loaded. The first visible window of the process is the one typed into.
     const QDeadlineTimer deadline(30000);
     while (!deadline.hasExpired() && process.state() != QProcess::NotRunning) {
-        const ExternalCommand::Result found = ExternalCommand::run(
-            QStringLiteral("xdotool"),
-            {"search", "--onlyvisible", "--pid", QString::number(process.processId())}, 5000);
+        // LibreOffice's window belongs to a process its launcher starts: found by its title.
+        const QStringList search =
+            kind == Kind::LibreOfficeWriter
+                ? QStringList{"search", "--onlyvisible", "--name", "^typed\\.txt - LibreOffice"}
+                : QStringList{"search", "--onlyvisible", "--pid",
+                              QString::number(process.processId())};
+        const ExternalCommand::Result found =
+            ExternalCommand::run(QStringLiteral("xdotool"), search, 5000);
         const QList<QByteArray> ids = found.output.trimmed().split('\n');
         if (found.succeeded && !ids.first().isEmpty()) {
             const QString id = QString::fromLatin1(ids.first());
@@ -359,6 +398,13 @@ QByteArray ApplicationTarget::fileContents() const {
 }
 
 std::optional<QByteArray> ApplicationTarget::contents() const {
+    if (kind == Kind::LibreOfficeWriter) {
+        // Its text export ends the paragraph with a line feed of its own.
+        QByteArray saved = fileContents();
+        if (saved.endsWith('\n'))
+            saved.chop(1);
+        return saved;
+    }
     if (familyOf(kind) != Family::Browser)
         return fileContents();
     for (const QByteArray& header : pageServer.requestHeaders(QStringLiteral("/report"))) {

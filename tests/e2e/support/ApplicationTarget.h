@@ -18,7 +18,8 @@
 // - terminals run `cat` into a file in raw mode, so every byte typed or pasted lands as it is
 //   (tmux and vim run inside xterm: tmux passes the keys on to such a `cat`, vim writes its
 //   buffer on every change);
-// - text editors open an empty file and save it when asked (Ctrl+S, as the user saves).
+// - text editors open an empty file and save it when asked (Ctrl+S, as the user saves);
+//   LibreOffice Writer keeps it a text file, without asking.
 class ApplicationTarget {
 public:
     enum class Kind {
@@ -28,6 +29,7 @@ public:
         ChromiumEditable,
         Mousepad,
         KWrite,
+        LibreOfficeWriter,
         Xfce4Terminal,
         Konsole,
         Kitty,
@@ -72,6 +74,7 @@ private:
     QStringList arguments(const QString& program) const;
     QString program() const;
     void writeFirefoxProfile() const;
+    void writeLibreOfficeProfile() const;
 
     Kind kind;
     QTemporaryDir folder;
