@@ -164,7 +164,7 @@ private:
         if (action == Action::OptionClick)
             QVERIFY(session->panel().click(grin, 1, "alt"));
         else
-            QVERIFY(clickAcrossCommands(session->panel().onScreen(grin)));
+            QVERIFY(session->panel().clickAcrossCommands(grin, QStringLiteral("alt")));
         QVERIFY(session->panel().waitUntilHidden());
         QCOMPARE(ForeignClipboardOwner::readText(), std::optional(QByteArray("😀")));
     }
@@ -176,16 +176,6 @@ private:
         QVERIFY(Xdotool::key({QStringLiteral("Down"), QStringLiteral("alt+Return")}));
         QVERIFY(session->waitForToneSelector(PanelLayout(kOneResult).item(0, 0), *result));
         QVERIFY(Xdotool::key({QStringLiteral("Escape")}));
-    }
-
-    // As a user's script holds Alt: each step a program of its own.
-    static bool clickAcrossCommands(const QPoint& point) {
-        return ExternalCommand::run(
-                   QStringLiteral("xdotool"),
-                   {"mousemove", "--sync", QString::number(point.x()), QString::number(point.y())})
-                   .succeeded &&
-               Xdotool::keyDown(QStringLiteral("alt")) && Xdotool::click(1) &&
-               Xdotool::keyUp(QStringLiteral("alt"));
     }
 
     std::unique_ptr<PickerSession> session;

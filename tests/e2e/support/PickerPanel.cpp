@@ -1,6 +1,7 @@
 #include "PickerPanel.h"
 
 #include "x11/support/ExternalCommand.h"
+#include "x11/support/Xdotool.h"
 
 #include <QDeadlineTimer>
 #include <QRegularExpression>
@@ -79,4 +80,13 @@ bool PickerPanel::click(const QPoint& panelPoint, int button, const QString& mod
     if (!modifier.isEmpty())
         arguments << "keyup" << modifier;
     return ExternalCommand::run(QStringLiteral("xdotool"), arguments).succeeded;
+}
+
+bool PickerPanel::clickAcrossCommands(const QPoint& panelPoint, const QString& modifier) const {
+    const QPoint point = onScreen(panelPoint);
+    return ExternalCommand::run(
+               QStringLiteral("xdotool"),
+               {"mousemove", "--sync", QString::number(point.x()), QString::number(point.y())})
+               .succeeded &&
+           Xdotool::keyDown(modifier) && Xdotool::click(1) && Xdotool::keyUp(modifier);
 }

@@ -22,6 +22,9 @@ public:
 
     // `modifier` is held during the click, as xdotool names it ("alt").
     bool click(const QPoint& panelPoint, int button = 1, const QString& modifier = {}) const;
+    // The same click of button 1 as a user's script makes it: moving, holding `modifier`,
+    // clicking and letting go each a program of its own.
+    bool clickAcrossCommands(const QPoint& panelPoint, const QString& modifier) const;
 
 private:
     // The visible window of the picker's class, or 0.
