@@ -7,7 +7,7 @@ packages=(
     cmake ninja-build g++ pkg-config git
     qt6-base-dev qt6-base-dev-tools
     libxcb1-dev libxcb-xtest0-dev libxcb-xinput-dev libxcb-keysyms1-dev libxcb-ewmh-dev
-    libxcb-icccm4-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev
+    libxcb-res0-dev libxcb-icccm4-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev
     libfontconfig-dev libharfbuzz-dev libfreetype-dev
     libcpp-httplib-dev zlib1g-dev libbrotli-dev libssl-dev
     libwayland-dev

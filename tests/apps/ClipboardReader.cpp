@@ -1,7 +1,8 @@
 // An application that pastes when told: a managed window of its own, and for each line "read"
 // on standard input it reads the CLIPBOARD as UTF8_STRING through that same window, as an
 // application's paste does, and prints what it got on a line ("(none)" without an answer).
-// Prints "ready" once its window is mapped.
+// With --second-connection it reads through a window of another connection of its own, as
+// Alacritty and LibreOffice do. Prints "ready" once its window is mapped.
 #include "XcbRequests.h"
 
 #include <poll.h>
@@ -49,10 +50,20 @@ std::string readClipboard(xcb_connection_t* connection, xcb_window_t window) {
 
 } // namespace
 
-int main() {
+xcb_window_t readingWindow(xcb_connection_t* connection) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_window_t window = xcb_generate_id(connection);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, -1, -1, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    return window;
+}
+
+int main(int argc, char** argv) {
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(connection))
         return 1;
+    const bool secondConnection = argc > 1 && std::string(argv[1]) == "--second-connection";
+    xcb_connection_t* reader = secondConnection ? xcb_connect(nullptr, nullptr) : connection;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     const xcb_window_t window = xcb_generate_id(connection);
     const uint32_t eventMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
@@ -69,9 +80,12 @@ int main() {
     for (std::string line; std::getline(std::cin, line);) {
         if (line != "read")
             continue;
-        std::printf("%s\n", readClipboard(connection, window).c_str());
+        const xcb_window_t requestor = secondConnection ? readingWindow(reader) : window;
+        std::printf("%s\n", readClipboard(reader, requestor).c_str());
         std::fflush(stdout);
     }
+    if (secondConnection)
+        xcb_disconnect(reader);
     xcb_disconnect(connection);
     return 0;
 }

@@ -61,8 +61,11 @@ struct Attempt {
 // An application in front that pastes (reads the clipboard through its own window) when told.
 class PastingApplication {
 public:
-    PastingApplication() {
-        process.start(QStringLiteral(MQ_BINARY_DIR "/bin/mq_clipboard_reader"), QStringList());
+    // `readsOnAnotherConnection`: its reads come from another X client of the same process.
+    explicit PastingApplication(bool readsOnAnotherConnection = false) {
+        process.start(QStringLiteral(MQ_BINARY_DIR "/bin/mq_clipboard_reader"),
+                      readsOnAnotherConnection ? QStringList{"--second-connection"}
+                                               : QStringList());
         ready = process.waitForReadyRead(5000) && process.readLine() == "ready\n" &&
                 QTest::qWaitFor([] {
                     return WindowProbe::classNameOf(WindowProbe::focusedActiveWindow()) ==
@@ -432,10 +435,14 @@ void TestTypeManager::restorationWaitsForTheTargetsRead_data() {
     QTest::addColumn<bool>("managerReadsAtOnce");
     QTest::addColumn<int>("earliestRestoreMs");
     QTest::addColumn<int>("latestRestoreMs");
-    QTest::newRow("read at once") << 20 << false << 100 << 250;
-    QTest::newRow("slow application") << 400 << false << 400 << 550;
+    QTest::addColumn<bool>("readsOnAnotherConnection");
+    QTest::newRow("read at once") << 20 << false << 100 << 250 << false;
+    QTest::newRow("slow application") << 400 << false << 400 << 550 << false;
     // The manager's read is not the target's: the earlier text must not come back before it.
-    QTest::newRow("slow application, clipboard manager at once") << 400 << true << 400 << 550;
+    QTest::newRow("slow application, clipboard manager at once")
+        << 400 << true << 400 << 550 << false;
+    QTest::newRow("read on another connection of the application's")
+        << 20 << true << 100 << 250 << true;
 }
 
 // The target is played by an application that pastes when the test tells it to; it must get
@@ -445,8 +452,9 @@ void TestTypeManager::restorationWaitsForTheTargetsRead() {
     QFETCH(bool, managerReadsAtOnce);
     QFETCH(int, earliestRestoreMs);
     QFETCH(int, latestRestoreMs);
+    QFETCH(bool, readsOnAnotherConnection);
     ForeignClipboardOwner earlier;
-    PastingApplication target;
+    PastingApplication target(readsOnAnotherConnection);
     QVERIFY(pasteIntoTargetAfter(earlier, target, managerReadsAtOnce, readAfterMs));
 
     QCOMPARE(type(grinningFace(), nullptr).success, std::optional(true));

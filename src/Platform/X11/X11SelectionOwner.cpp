@@ -2,6 +2,8 @@
 
 #include "Platform/X11/X11SelectionTargets.h"
 
+#include <xcb/res.h>
+
 #include <QCoreApplication>
 
 #include <poll.h>
@@ -407,9 +409,35 @@ void X11SelectionOwner::watch(xcb_window_t requestor, bool watched) {
     xcb_change_window_attributes(connection, requestor, XCB_CW_EVENT_MASK, &eventMask);
 }
 
-bool X11SelectionOwner::sameClient(xcb_window_t first, xcb_window_t second) const {
+bool X11SelectionOwner::sameApplication(xcb_window_t first, xcb_window_t second) const {
     const uint32_t mask = xcb_get_setup(connection)->resource_id_mask;
-    return (first & ~mask) == (second & ~mask);
+    if ((first & ~mask) == (second & ~mask))
+        return true;
+    // Some applications read the clipboard on a connection of their own (Alacritty,
+    // LibreOffice): the same process counts.
+    const std::optional<uint32_t> firstProcess = processOf(first & ~mask);
+    return firstProcess && firstProcess == processOf(second & ~mask);
+}
+
+std::optional<uint32_t> X11SelectionOwner::processOf(uint32_t clientBase) const {
+    const auto known = processByClient.find(clientBase);
+    if (known != processByClient.end())
+        return known->second;
+    const xcb_res_client_id_spec_t spec{clientBase, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    xcb_res_query_client_ids_reply_t* reply = xcb_res_query_client_ids_reply(
+        connection, xcb_res_query_client_ids(connection, 1, &spec), nullptr);
+    std::optional<uint32_t> process;
+    if (reply) {
+        for (auto ids = xcb_res_query_client_ids_ids_iterator(reply); ids.rem;
+             xcb_res_client_id_value_next(&ids)) {
+            if ((ids.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) &&
+                xcb_res_client_id_value_value_length(ids.data) >= 1)
+                process = *xcb_res_client_id_value_value(ids.data);
+        }
+    }
+    std::free(reply);
+    processByClient.emplace(clientBase, process);
+    return process;
 }
 
 void X11SelectionOwner::reportRead(quint64 ofGeneration, xcb_window_t requestor) {
@@ -418,7 +446,7 @@ void X11SelectionOwner::reportRead(quint64 ofGeneration, xcb_window_t requestor)
         std::lock_guard lock(mutex);
         if (ofGeneration != generation || !onRead)
             return;
-        if (onReadBy && !sameClient(*onReadBy, requestor))
+        if (onReadBy && !sameApplication(*onReadBy, requestor))
             return;
         callback = std::exchange(onRead, {});
     }
@@ -438,17 +466,20 @@ void X11SelectionOwner::noteAnswered(quint64 ofGeneration, xcb_window_t requesto
     if (ofGeneration != generation || askedBy(requestor))
         return;
     answeredRequestors.push_back(requestor);
-    if (onAsk && sameClient(onAskBy, requestor))
+    if (onAsk && sameApplication(onAskBy, requestor))
         callOnMainThread(std::exchange(onAsk, {}));
 }
 
 bool X11SelectionOwner::askedBy(xcb_window_t readerWindow) const {
-    return std::any_of(answeredRequestors.begin(), answeredRequestors.end(),
-                       [&](xcb_window_t requestor) { return sameClient(readerWindow, requestor); });
+    return std::any_of(
+        answeredRequestors.begin(), answeredRequestors.end(),
+        [&](xcb_window_t requestor) { return sameApplication(readerWindow, requestor); });
 }
 
 void X11SelectionOwner::dropContents() {
     ++generation;
+    // Client slots are reused once a client goes: what was learnt holds for one offer only.
+    processByClient.clear();
     answeredRequestors.clear();
     onAsk = {};
     onRead = {};

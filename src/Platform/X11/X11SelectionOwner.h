@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -94,9 +95,11 @@ private:
     // With the lock held.
     bool askedBy(xcb_window_t readerWindow) const;
     static void callOnMainThread(std::function<void()> callback);
-    // Whether two resources were made by the same client: the server hands each client a base
-    // of resource IDs, and the bits outside the mask are that base.
-    bool sameClient(xcb_window_t first, xcb_window_t second) const;
+    // Whether two resources were made by the same application: by the same client (the server
+    // hands each client a base of resource IDs, the bits outside the mask), or by two clients
+    // of one process, as the server's resource extension tells. With the lock held.
+    bool sameApplication(xcb_window_t first, xcb_window_t second) const;
+    std::optional<uint32_t> processOf(uint32_t clientBase) const;
     // With the lock held.
     void dropContents();
 
@@ -128,6 +131,8 @@ private:
     std::function<void()> onRead;
     // Only this window's client's reads count, where set.
     std::optional<xcb_window_t> onReadBy;
+    // Clients' processes, as asked once each.
+    mutable std::map<uint32_t, std::optional<uint32_t>> processByClient;
     // A window of each client whose request about the latest contents has been answered.
     std::vector<xcb_window_t> answeredRequestors;
     std::function<void()> onAsk;
