@@ -1,6 +1,26 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages Marblequill needs to build, run and test, when missing.
+# Installs the Debian packages Marblequill needs to build, run and test, when missing: Debian 12
+# (bookworm) and Debian 13 (trixie), whose names differ in a few places (chosen below).
 set -euo pipefail
+
+# Names that differ between releases. Unknown releases take the newest names known here.
+release="$(. /etc/os-release 2>/dev/null && echo "${VERSION_ID:-}")"
+case "$release" in
+12)
+    # clang 14; the SVG icon engine comes with the SVG library; KWin 5's portal backend is a Qt 5
+    # program, and kglobalaccel is KF5's
+    clang_runtime=libclang-rt-14-dev
+    svg_icon_engine=libqt6svg6
+    kde_shortcuts=(qtwayland5 libkf5globalaccel-bin)
+    ;;
+*)
+    # Debian 13: clang 19; the SVG icon engine is a package of its own; Plasma 6 is Qt 6 (its
+    # Wayland platform is already listed below) and runs kglobalacceld
+    clang_runtime=libclang-rt-19-dev
+    svg_icon_engine=qt6-svg-plugins
+    kde_shortcuts=(kglobalacceld)
+    ;;
+esac
 
 packages=(
     # build
@@ -16,7 +36,7 @@ packages=(
     nodejs npm libharfbuzz-bin librsvg2-bin
     # run: the colour emoji font, the symbols of the tabs and the search bar (Adwaita's are
     # SVG only, so Qt needs its SVG icon engine to draw them)
-    fonts-noto-color-emoji fontconfig adwaita-icon-theme qt6-wayland libqt6svg6
+    fonts-noto-color-emoji fontconfig adwaita-icon-theme qt6-wayland "$svg_icon_engine"
     # tests
     xvfb openbox xdotool xclip zenity x11-utils imagemagick
     # typing targets: a terminal without a paste key, and a VTE terminal; keyboard layouts
@@ -28,14 +48,14 @@ packages=(
     # a fresh Debian root for the package
     squashfs-tools dpkg-dev file desktop-file-utils debootstrap
     # fuzzing (libFuzzer and the sanitizer runtimes come with clang)
-    clang libclang-rt-14-dev
+    clang "$clang_runtime"
 )
 
 # Without what they recommend: KWin's would bring the whole Plasma desktop.
 lean_packages=(
     # KDE Plasma's routes on Wayland: a headless KWin with the desktop's portal and its KDE
-    # backend (a Qt 5 program, so Qt 5's Wayland platform), and kglobalaccel
-    kwin-wayland xdg-desktop-portal xdg-desktop-portal-kde qtwayland5 libkf5globalaccel-bin
+    # backend (on Debian 12 a Qt 5 program, so Qt 5's Wayland platform), and kglobalaccel
+    kwin-wayland xdg-desktop-portal xdg-desktop-portal-kde "${kde_shortcuts[@]}"
     # Plasma's terminal as a typing target (foot dies on KWin's virtual output, which has no
     # physical size)
     konsole
