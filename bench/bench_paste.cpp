@@ -50,7 +50,8 @@ double timeOneChoice(QProcess& target, bool slowOwner) {
     clock.start();
     TypeManager::shared().typeCharacter(kEmoji, std::nullopt, nullptr,
                                         [&typed](bool success) { typed = success; });
-    QTest::qWaitFor([&typed] { return typed.has_value(); }, 5000);
+    // A choice that never confirms makes this run a failed one (-1 below).
+    (void)QTest::qWaitFor([&typed] { return typed.has_value(); }, 5000);
     const double ms = double(clock.nsecsElapsed()) / 1e6;
     // Return makes the line edit print what it got.
     InputPlatform::current().syntheticEvents().postKey(36, 0);

@@ -123,7 +123,8 @@ class TestEmojiDataManager : public QObject {
             outcome->finished = true;
             outcome->error = error;
         });
-        QTest::qWaitFor([&] { return outcome->finished; }, 10000);
+        // The caller checks what came back: an unfinished outcome says it timed out.
+        (void)QTest::qWaitFor([&] { return outcome->finished; }, 10000);
         return *outcome;
     }
 
@@ -135,7 +136,8 @@ class TestEmojiDataManager : public QObject {
             manager.downloadImageIfNeeded(codepoint, completion);
         else
             manager.downloadImage(codepoint, completion);
-        QTest::qWaitFor([&] { return outcome->has_value(); }, 10000);
+        // The caller checks what came back: no outcome says it timed out.
+        (void)QTest::qWaitFor([&] { return outcome->has_value(); }, 10000);
         return *outcome;
     }
 

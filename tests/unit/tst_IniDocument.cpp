@@ -14,6 +14,14 @@
 
 namespace {
 
+// UTC as QDateTime takes it: Qt 6.5 and later (Debian 13 has 6.8) deprecate Qt::UTC there in
+// favour of QTimeZone::UTC, which Debian 12's Qt 6.4 lacks.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+const QTimeZone kUtc(QTimeZone::UTC);
+#else
+constexpr Qt::TimeSpec kUtc = Qt::UTC;
+#endif
+
 QSettings::SettingsMap withChange(QSettings::SettingsMap values, const SettingsChange& change) {
     if (change.value)
         values.insert(change.key, *change.value);
@@ -81,7 +89,7 @@ private slots:
         QTest::newRow("size") << QVariant(QSize(640, 480));
         QTest::newRow("point") << QVariant(QPoint(-5, 7));
         QTest::newRow("date and time")
-            << QVariant(QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58), Qt::UTC));
+            << QVariant(QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58), kUtc));
         QTest::newRow("map") << QVariant(
             QVariantMap{{"tone", 2}, {"name", QStringLiteral("ü,=;")}});
         QTest::newRow("invalid") << QVariant();

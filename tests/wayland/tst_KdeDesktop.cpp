@@ -120,7 +120,8 @@ public:
 
     // What the terminal has received, once it is `bytes` long.
     QByteArray terminalBytes(qsizetype bytes) {
-        QTest::qWaitFor([&] { return QFileInfo(terminalFile()).size() >= bytes; }, 5000);
+        // The caller compares what arrived, however much it is by then.
+        (void)QTest::qWaitFor([&] { return QFileInfo(terminalFile()).size() >= bytes; }, 5000);
         QFile file(terminalFile());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
@@ -303,7 +304,7 @@ void TestKdeDesktop::portalShortcutTogglesThePanel() {
     // With the portal's keyboard granted, nothing tells the user to find an X11 session.
     QVERIFY2(!desktop.app().lines().join(u'\n').contains(QStringLiteral("X11")),
              qPrintable(desktop.app().lines().join(u'\n')));
-    QCOMPARE(desktop.boundKeys(), QList<int>{int(Qt::META | Qt::CTRL | Qt::Key_Space)});
+    QCOMPARE(desktop.boundKeys(), QList<int>{(Qt::META | Qt::CTRL | Qt::Key_Space).toCombined()});
     QVERIFY(desktop.openTarget());
 
     QVERIFY(desktop.pressShortcut());

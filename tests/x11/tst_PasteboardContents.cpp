@@ -52,7 +52,8 @@ X11SelectionReader::Read readElsewhere(qsizetype limit) {
         read = X11SelectionReader(qgetenv("DISPLAY")).readAll(limit);
         done = true;
     });
-    QTest::qWaitFor([&] { return done.load(); }, 20000);
+    // Answers as the owner while the reader runs; join() waits for it should it run longer.
+    (void)QTest::qWaitFor([&] { return done.load(); }, 20000);
     reader.join();
     return *read;
 }

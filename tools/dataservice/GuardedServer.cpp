@@ -54,6 +54,28 @@ bool GuardedServer::process_and_close_socket(socket_t socket) {
     return admitted;
 }
 
+// httplib 0.11 (Debian 12) reads both ends' addresses from the stream; later versions (0.18 on
+// Debian 13) are handed them.
+template <typename Self>
+bool GuardedServer::processRequest(Self& server, DeadlineSocketStream& stream, bool lastRequest,
+                                   bool& clientClosed,
+                                   const std::function<void(httplib::Request&)>& requestRead) {
+    if constexpr (requires {
+                      server.process_request(stream, lastRequest, clientClosed, requestRead);
+                  }) {
+        return server.process_request(stream, lastRequest, clientClosed, requestRead);
+    } else {
+        std::string remoteAddress;
+        std::string localAddress;
+        int remotePort = -1;
+        int localPort = -1;
+        stream.get_remote_ip_and_port(remoteAddress, remotePort);
+        stream.get_local_ip_and_port(localAddress, localPort);
+        return server.process_request(stream, remoteAddress, remotePort, localAddress, localPort,
+                                      lastRequest, clientClosed, requestRead);
+    }
+}
+
 void GuardedServer::serveRequests(DeadlineSocketStream& stream) {
     const socket_t socket = stream.socket();
     const auto requestRead = [this, socket](httplib::Request& request) {
@@ -66,8 +88,8 @@ void GuardedServer::serveRequests(DeadlineSocketStream& stream) {
         stream.setReadDeadline(DeadlineSocketStream::Clock::now() + kRequestDeadline);
         bool clientClosed = false;
         const bool lastRequest = served + 1 == keep_alive_max_count_;
-        if (!process_request(stream, lastRequest, clientClosed, requestRead) || clientClosed ||
-            stream.missedReadDeadline()) {
+        if (!processRequest(*this, stream, lastRequest, clientClosed, requestRead) ||
+            clientClosed || stream.missedReadDeadline()) {
             return;
         }
     }

@@ -5,6 +5,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <system_error>
 
@@ -31,6 +32,10 @@ public:
 private:
     bool process_and_close_socket(socket_t socket) override;
     void serveRequests(DeadlineSocketStream& stream);
+    template <typename Self>
+    static bool processRequest(Self& server, DeadlineSocketStream& stream, bool lastRequest,
+                               bool& clientClosed,
+                               const std::function<void(httplib::Request&)>& requestRead);
     static void bindExclusively(socket_t socket);
     static void refuse(socket_t socket);
 
