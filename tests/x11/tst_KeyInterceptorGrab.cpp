@@ -59,6 +59,8 @@ private slots:
     void lettersFollowTheActiveLayout_data();
     void lettersFollowTheActiveLayout();
     void keysGivenAKeysymMeanwhileStayOut();
+    void aKeyTakenUnderALoneAltOrSuperSendsAKeyWithoutKeysym_data();
+    void aKeyTakenUnderALoneAltOrSuperSendsAKeyWithoutKeysym();
     void deadKeysComposeWithTheNextKey_data();
     void deadKeysComposeWithTheNextKey();
     void keysReachTheApplicationWhileTheMainThreadIsBlocked();
@@ -200,6 +202,53 @@ void KeyInterceptorGrabTest::keysGivenAKeysymMeanwhileStayOut() {
     for (const XevWindow::Key& key : receiver->keys())
         QVERIFY2(!key.press || key.keysym == "F12" || key.keysym == "Control_L",
                  qPrintable(key.keysym));
+}
+
+// The application sees the modifier's press, then a key, then its release: never a lone tap.
+// With Shift or Ctrl held as well, their presses have reached it already.
+void KeyInterceptorGrabTest::aKeyTakenUnderALoneAltOrSuperSendsAKeyWithoutKeysym_data() {
+    QTest::addColumn<QStringList>("modifiers");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QStringList>("seen");
+
+    const QStringList separated{"press Alt_L", "press NoSymbol", "release NoSymbol",
+                                "release Alt_L"};
+    QTest::newRow("alt+Return") << QStringList{"Alt_L"} << "Return" << separated;
+    QTest::newRow("alt+letter") << QStringList{"Alt_L"} << "a" << separated;
+    QTest::newRow("super+Down") << QStringList{"Super_L"} << "Down"
+                                << QStringList{"press Super_L", "press NoSymbol",
+                                               "release NoSymbol", "release Super_L"};
+    QTest::newRow("shift+alt+Return")
+        << QStringList{"Shift_L", "Alt_L"}
+        << "Return"
+        // Alt's key gives Meta_L with Shift.
+        << QStringList{"press Shift_L", "press Meta_L", "release Meta_L", "release Shift_L"};
+    QTest::newRow("ctrl+super+letter")
+        << QStringList{"Control_L", "Super_L"} << "a"
+        << QStringList{"press Control_L", "press Super_L", "release Super_L", "release Control_L"};
+}
+
+void KeyInterceptorGrabTest::aKeyTakenUnderALoneAltOrSuperSendsAKeyWithoutKeysym() {
+    QFETCH(QStringList, modifiers);
+    QFETCH(QString, key);
+    QFETCH(QStringList, seen);
+
+    for (const QString& modifier : modifiers)
+        QVERIFY(Xdotool::keyDown(modifier));
+    QVERIFY(Xdotool::key({key}));
+    for (auto modifier = modifiers.crbegin(); modifier != modifiers.crend(); ++modifier)
+        QVERIFY(Xdotool::keyUp(*modifier));
+    QVERIFY(flushKeys());
+    QStringList received;
+    // The taken key's release reaches the window, with no press to answer for.
+    for (const XevWindow::Key& event : receiver->keys()) {
+        if (event.keysym != key)
+            received << QStringLiteral("%1 %2").arg(event.press ? "press" : "release",
+                                                    event.keysym);
+    }
+    // The flushing shortcut's keys come after.
+    QCOMPARE(received.mid(0, seen.size()), seen);
+    QVERIFY(receiver->presses(key).empty());
 }
 
 void KeyInterceptorGrabTest::deadKeysComposeWithTheNextKey_data() {
