@@ -1,10 +1,40 @@
 #include "Dispatch.h"
 
+#include "ThreadHandOff.h"
+
 #include <QCoreApplication>
 #include <QThread>
 #include <QTimer>
 
 #include <cmath>
+
+namespace {
+
+// Qt's event queue to the main thread; the token stands for its lock (see ThreadHandOff).
+char mainQueue;
+
+// The block as Qt carries it. Qt's templates, built into our code, move it into the object Qt
+// posts, so the hand-off is marked at the end of every move: after the poster's last write.
+class MarkedBlock {
+public:
+    explicit MarkedBlock(std::function<void()> block)
+        : block(std::move(block)) {
+        ThreadHandOff::sent(&mainQueue);
+    }
+    MarkedBlock(MarkedBlock&& other) noexcept
+        : block(std::move(other.block)) {
+        ThreadHandOff::sent(&mainQueue);
+    }
+    void operator()() {
+        ThreadHandOff::received(&mainQueue);
+        block();
+    }
+
+private:
+    std::function<void()> block;
+};
+
+} // namespace
 
 bool Dispatch::isMainThread() {
     auto* app = QCoreApplication::instance();
@@ -12,7 +42,12 @@ bool Dispatch::isMainThread() {
 }
 
 void Dispatch::mainAsync(std::function<void()> block) {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(block), Qt::QueuedConnection);
+    if constexpr (ThreadHandOff::isMarked)
+        QMetaObject::invokeMethod(QCoreApplication::instance(), MarkedBlock(std::move(block)),
+                                  Qt::QueuedConnection);
+    else
+        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(block),
+                                  Qt::QueuedConnection);
 }
 
 void Dispatch::after(double seconds, std::function<void()> block) {

@@ -1,8 +1,30 @@
 #include "DispatchQueue.h"
 
+#include "ThreadHandOff.h"
+
 #include <QThreadPool>
 
 #include <unordered_map>
+
+namespace {
+
+// Qt's pool hands each task to one of its threads under a lock of its own; the token stands for
+// that lock (see ThreadHandOff).
+void startOnGlobalPool(std::function<void()> task) {
+    if constexpr (!ThreadHandOff::isMarked) {
+        QThreadPool::globalInstance()->start(std::move(task));
+    } else {
+        static char poolQueue;
+        std::function<void()> marked = [task = std::move(task)] {
+            ThreadHandOff::received(&poolQueue);
+            task();
+        };
+        ThreadHandOff::sent(&poolQueue);
+        QThreadPool::globalInstance()->start(std::move(marked));
+    }
+}
+
+} // namespace
 
 DispatchQueue& DispatchQueue::serial(const QString& label) {
     static std::mutex registryMutex;
@@ -52,12 +74,12 @@ void DispatchQueue::async(std::shared_ptr<DispatchWorkItem> item) {
 void DispatchQueue::asyncAfter(std::chrono::nanoseconds delay,
                                std::shared_ptr<DispatchWorkItem> item) {
     if (kind == Kind::Global && delay <= std::chrono::nanoseconds::zero()) {
-        QThreadPool::globalInstance()->start([item] { item->perform(); });
+        startOnGlobalPool([item] { item->perform(); });
         return;
     }
     if (kind == Kind::Global) {
         // The global pool has no timers: wait on a pool thread, then run there.
-        QThreadPool::globalInstance()->start([item, delay] {
+        startOnGlobalPool([item, delay] {
             std::this_thread::sleep_for(delay);
             item->perform();
         });
