@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +19,8 @@ int main(int argc, char** argv) {
     const int count = std::atoi(argv[1]);
     const std::chrono::milliseconds pause(std::atoi(argv[2]));
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> closing(connection,
+                                                                               &xcb_disconnect);
     if (xcb_connection_has_error(connection))
         return 1;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
