@@ -113,7 +113,7 @@ private slots:
         // Typed, as the log says, only once the terminal itself has read the emoji.
         QVERIFY(session->waitForLineAfter(since, kRestoring));
         const QStringList printed = session->app().lines().mid(since);
-        QVERIFY(printed.filter(QStringLiteral("TypeManager: Typed '%1'").arg(typed)).size() == 1);
+        QCOMPARE(printed.filter(QStringLiteral("TypeManager: Typed '%1'").arg(typed)).size(), 1);
     }
 
 private:
