@@ -204,10 +204,15 @@ private:
 
             const bool exact = received == expected && outcome.startsWith("TypeManager: Typed");
             if (exact && arrivedAt) {
-                Latencies& family =
-                    latencies[ApplicationTarget::nameOf(ApplicationTarget::familyOf(kind))];
-                family.hotkeyToArrival << *arrivedAt / 1e6;
-                family.returnToArrival << (*arrivedAt - returnAt) / 1e6;
+                // Where the contents cannot be read live, the picker's word stands for the
+                // arrival: it comes the 100 ms after the read that the application is given
+                // before the earlier clipboard returns.
+                const QString family =
+                    ApplicationTarget::nameOf(ApplicationTarget::familyOf(kind)) +
+                    (target.readsLive() ? QString() : QStringLiteral(" (until \"Typed\")"));
+                Latencies& figures = latencies[family];
+                figures.hotkeyToArrival << *arrivedAt / 1e6;
+                figures.returnToArrival << (*arrivedAt - returnAt) / 1e6;
             }
             const QByteArray arrived =
                 received.startsWith(held) ? received.mid(held.size()) : received;

@@ -399,8 +399,11 @@ QByteArray ApplicationTarget::fileContents() const {
 
 std::optional<QByteArray> ApplicationTarget::contents() const {
     if (kind == Kind::LibreOfficeWriter) {
-        // Its text export ends the paragraph with a line feed of its own.
+        // Its UTF-8 text export starts with a byte order mark and ends the paragraph with a
+        // line feed of its own.
         QByteArray saved = fileContents();
+        if (saved.startsWith("\xEF\xBB\xBF"))
+            saved.remove(0, 3);
         if (saved.endsWith('\n'))
             saved.chop(1);
         return saved;
