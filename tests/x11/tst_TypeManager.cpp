@@ -378,9 +378,11 @@ void TestTypeManager::targetApplicationWinsOverTheFrontmostOne() {
     QVERIFY(frontmost.isReady());
     const quint64 frontmostWindow = WindowProbe::focusedActiveWindow();
     // The first running application of that class, the older dialog.
-    manager.setTargetApp(QStringLiteral("Zenity"));
+    manager.setTargetApp(ZenityEntry::windowClass());
     manager.storeFrontmostApp();
+    QVERIFY(manager.targetApp());
     QCOMPARE(manager.targetApp()->window(), targetWindow);
+    QVERIFY(manager.previousFrontmostApp());
     QCOMPARE(manager.previousFrontmostApp()->window(), frontmostWindow);
 
     QCOMPARE(type(grinningFace(), nullptr).success, std::optional(true));

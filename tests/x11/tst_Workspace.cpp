@@ -97,7 +97,7 @@ void TestWorkspace::frontmostIsTheFocusedClientWithItsIdentity() {
     QCOMPARE(frontmost->window(), window);
     QCOMPARE(frontmost->processIdentifier(), WindowProbe::processOf(window));
     QCOMPARE(frontmost->bundleIdentifier(), std::optional(WindowProbe::classNameOf(window)));
-    QCOMPARE(frontmost->bundleIdentifier(), std::optional(QStringLiteral("Zenity")));
+    QCOMPARE(frontmost->bundleIdentifier(), std::optional(ZenityEntry::windowClass()));
     // The title stands for the application's name.
     QCOMPARE(frontmost->localizedName(), std::optional(WindowProbe::nameOf(window)));
 }
@@ -111,7 +111,7 @@ void TestWorkspace::runningApplicationsListEachOnceOldestFirst() {
     const quint64 newerWindow = WindowProbe::focusedActiveWindow();
 
     const std::vector<RunningApplication> apps =
-        withIdentifier(workspace().runningApplications(), QStringLiteral("Zenity"));
+        withIdentifier(workspace().runningApplications(), ZenityEntry::windowClass());
     QCOMPARE(apps.size(), size_t(2));
     QCOMPARE(apps.at(0).window(), olderWindow);
     QCOMPARE(apps.at(0).processIdentifier(), WindowProbe::processOf(olderWindow));
@@ -127,7 +127,7 @@ void TestWorkspace::activationBringsAnApplicationToTheFront() {
     QVERIFY(newer.isReady());
     QVERIFY(WindowProbe::focusedActiveWindow() != olderWindow);
     const RunningApplication target =
-        withIdentifier(workspace().runningApplications(), QStringLiteral("Zenity")).front();
+        withIdentifier(workspace().runningApplications(), ZenityEntry::windowClass()).front();
 
     QVERIFY(workspace().activate(target, Workspace::ActivateIgnoringOtherApps));
 
@@ -185,7 +185,7 @@ void TestWorkspace::withoutWindowManagerTheInputFocusDecides() {
     zenity.setProcessEnvironment(environment);
     zenity.start(QStringLiteral("zenity"), {QStringLiteral("--entry")});
     auto zenityWindow = [&] {
-        return withIdentifier(bare->workspace().runningApplications(), QStringLiteral("Zenity"));
+        return withIdentifier(bare->workspace().runningApplications(), ZenityEntry::windowClass());
     };
     QTRY_COMPARE_WITH_TIMEOUT(zenityWindow().size(), size_t(1), 10000);
     const RunningApplication app = zenityWindow().front();

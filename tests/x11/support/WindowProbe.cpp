@@ -1,6 +1,7 @@
 #include "WindowProbe.h"
 
 #include "ExternalCommand.h"
+#include "ZenityEntry.h"
 
 #include <QDeadlineTimer>
 #include <QRegularExpression>
@@ -87,11 +88,16 @@ bool WindowProbe::clickZenityOkButton(quint64 window) {
     const QRegularExpressionMatch size =
         QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)"))
             .match(xdotool({"getwindowgeometry", id(window)}));
-    if (!size.hasMatch())
+    const std::optional<int> zenity = ZenityEntry::majorVersion();
+    if (!size.hasMatch() || !zenity)
         return false;
+    // GTK 3 puts the button in the corner; GTK 4 (zenity 4) sets the two buttons, each about
+    // 120 by 44, side by side inside a wider margin.
+    const QPoint fromCorner = *zenity >= 4 ? QPoint(89, 52) : QPoint(52, 25);
     return ExternalCommand::run(QStringLiteral("xdotool"),
                                 {"mousemove", "--window", id(window),
-                                 QString::number(size.captured(1).toInt() - 52),
-                                 QString::number(size.captured(2).toInt() - 25), "click", "1"})
+                                 QString::number(size.captured(1).toInt() - fromCorner.x()),
+                                 QString::number(size.captured(2).toInt() - fromCorner.y()),
+                                 "click", "1"})
         .succeeded;
 }

@@ -25,6 +25,6 @@ public:
     static bool moveMouse(const QPoint& point);
     static std::optional<QPoint> mouseLocation();
     static bool clickAt(const QPoint& point);
-    // The OK button of a zenity entry dialog, in its bottom-right corner.
+    // The OK button of a zenity entry dialog, at the right of its bottom row.
     static bool clickZenityOkButton(quint64 window);
 };
