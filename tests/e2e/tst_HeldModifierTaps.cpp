@@ -6,19 +6,13 @@
 // and their tools make it, in one xdotool command and across three, under openbox with its
 // Alt+drag binding.
 #include "support/PickerSession.h"
+#include "support/WorkingApplication.h"
 
 #include "TestEnvironment.h"
-#include "x11/support/ExternalCommand.h"
-#include "x11/support/ExternalWindow.h"
 #include "x11/support/ForeignClipboardOwner.h"
 #include "x11/support/Xdotool.h"
 
-#include <QDeadlineTimer>
-#include <QFile>
-#include <QFileInfo>
-#include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -28,87 +22,8 @@ const QList<int> kOneResult{1};
 // What the user types into the application once the panel has gone.
 const QString kNextLetter = QStringLiteral("f");
 
-enum class Target { MenuBarApplication, KWrite };
+using Target = WorkingApplication::Kind;
 enum class Action { OptionReturnThenEscape, OptionClick, OptionClickAcrossCommands };
-
-// The application the user works in, and the text it holds once the user has typed into it.
-class WorkingApplication {
-public:
-    explicit WorkingApplication(Target target) {
-        if (target == Target::MenuBarApplication)
-            window = std::make_unique<ExternalWindow>(
-                "menubar", QStringLiteral(MQ_BINARY_DIR "/bin/mq_menu_bar_target"),
-                QStringList{"%name"});
-        else
-            startKWrite();
-    }
-    ~WorkingApplication() {
-        if (kwrite.state() == QProcess::NotRunning)
-            return;
-        kwrite.kill();
-        ExternalCommand::waitForFinished(kwrite, 3000);
-    }
-
-    bool isReady() const { return window ? window->isReady() : !kwriteWindow.isEmpty(); }
-
-    // The menu bar application prints its line on Return, and what its menus did; KWrite saves
-    // its document.
-    std::optional<QString> textTyped() {
-        if (window) {
-            if (!Xdotool::key({QStringLiteral("Return")}))
-                return std::nullopt;
-            return waitForPrintedLine();
-        }
-        if (!Xdotool::key({QStringLiteral("ctrl+s")}))
-            return std::nullopt;
-        return waitForSavedDocument();
-    }
-
-private:
-    // KWrite names its window after the document (and a dash not every tool matches), whatever
-    // title it is given.
-    void startKWrite() {
-        kwrite.start(QStringLiteral("kwrite"), {document()});
-        if (!kwrite.waitForStarted(5000))
-            return;
-        const QString name = QFileInfo(document()).fileName();
-        const QString found = Xdotool::waitForWindow(QRegularExpression::escape(name) + ".*");
-        if (!found.isEmpty() && Xdotool::activate(found))
-            kwriteWindow = found;
-    }
-
-    QString document() const { return folder.filePath(QStringLiteral("mq-typed.txt")); }
-
-    std::optional<QString> waitForPrintedLine() {
-        QProcess& process = window->process();
-        const QDeadlineTimer deadline(5000);
-        while (!deadline.hasExpired()) {
-            if (process.canReadLine() || process.waitForReadyRead(50)) {
-                const QString line = QString::fromUtf8(process.readLine()).trimmed();
-                // Every line but the typed one says what the menu bar did.
-                if (line != QStringLiteral("ready"))
-                    return line;
-            }
-        }
-        return std::nullopt;
-    }
-
-    std::optional<QString> waitForSavedDocument() const {
-        QFile saved(document());
-        const QDeadlineTimer deadline(5000);
-        while (!deadline.hasExpired()) {
-            if (saved.open(QIODevice::ReadOnly))
-                return QString::fromUtf8(saved.readAll()).trimmed();
-            QTest::qWait(50);
-        }
-        return std::nullopt;
-    }
-
-    QTemporaryDir folder;
-    std::unique_ptr<ExternalWindow> window;
-    QProcess kwrite;
-    QString kwriteWindow;
-};
 
 } // namespace
 

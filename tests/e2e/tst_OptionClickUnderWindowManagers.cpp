@@ -1,14 +1,18 @@
 // Alt+click (Option-click) copies under the window managers that bind Alt+button 1 to moving
 // windows: the panel is unmanaged at every show, so their bindings never see the click. Made as
-// a user's script makes it, Alt held across separate xdotool commands, three times in a row with
-// the panel shown again each time. Each manager runs with its own defaults (openbox with
-// Debian's /etc/xdg/openbox/rc.xml); one not installed is skipped.
+// a user's script makes it, Alt held across separate xdotool commands, three times in a row,
+// with a letter typed into the application in front after each copy. That application has a
+// menu bar: a lone Alt tap left there would put it in keyboard mode, the letter would open a
+// menu, and the menu's grab would take the next hot key and click. Each manager runs with its
+// own defaults (openbox with Debian's /etc/xdg/openbox/rc.xml); one not installed is skipped.
 #include "support/PickerSession.h"
 #include "support/SessionBus.h"
+#include "support/WorkingApplication.h"
 
 #include "TestEnvironment.h"
 #include "x11/support/ExternalCommand.h"
 #include "x11/support/ForeignClipboardOwner.h"
+#include "x11/support/Xdotool.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -97,7 +101,8 @@ private slots:
         QVERIFY(bus.start());
         WindowManager manager(command);
         QVERIFY(manager.isReady());
-        QVERIFY(session->openTarget());
+        WorkingApplication application(WorkingApplication::Kind::MenuBarApplication);
+        QVERIFY(application.isReady());
 
         for (int attempt = 1; attempt <= kAttempts; ++attempt) {
             QVERIFY(session->showPanel());
@@ -114,7 +119,15 @@ private slots:
                      "not copied at attempt " + QByteArray::number(attempt));
             QVERIFY(session->panel().waitUntilHidden());
             QCOMPARE(ForeignClipboardOwner::readText(), std::optional(QByteArray("😀")));
+            QVERIFY(Xdotool::type(QStringLiteral("f")));
         }
+        // Known fault, not of Alt: the copy hides the panel during the click that asked for the
+        // keyboard focus, before Qt has seen the focus arrive, so none is given back. The other
+        // managers refocus the application themselves; xfwm4 keeps the focus on a window of its
+        // own, and the letters reach no application.
+        QEXPECT_FAIL("xfwm4", "the focus is not given back after a copy by click", Continue);
+        const std::optional<QString> typed = application.textTyped();
+        QVERIFY2(typed == QStringLiteral("fff"), qPrintable(typed.value_or("(nothing)")));
     }
 
 private:
