@@ -7,6 +7,10 @@
 // MQ_SOAK_CYCLES sets the number of measured cycles (default below, sized for CI). A run of more
 // than about five minutes also needs QTEST_FUNCTION_TIMEOUT (milliseconds) raised above Qt Test's
 // default, e.g. QTEST_FUNCTION_TIMEOUT=3600000 MQ_SOAK_CYCLES=5000.
+//
+// Under AddressSanitizer freed memory waits in its quarantine before it is used again, so the
+// resident figure may also grow by what the quarantine holds (scripts/sanitize.sh sizes it); the
+// heap the picker itself holds, which the sanitizer counts apart, keeps the normal limit.
 #include "App/AppDelegate.h"
 #include "App/CommandLineOptions.h"
 #include "App/MarblequillWindow.h"
@@ -28,6 +32,7 @@
 #include "Views/SkinTonePreferences.h"
 #include "Views/ToastView.h"
 
+#include "AddressSanitizer.h"
 #include "CatalogRoutes.h"
 #include "ProcessFigures.h"
 #include "ScriptedHttpServer.h"
@@ -290,6 +295,7 @@ void SoakTest::showSearchChooseHideLeavesNothingBehind() {
     }
     settle();
     const ProcessFigures before = ProcessFigures::now();
+    const qint64 heapBefore = AddressSanitizer::heapInUseKiB();
     const qsizetype widgetsBefore = widgetCount();
     const int requestsBefore = server.requestCount();
 
@@ -303,7 +309,10 @@ void SoakTest::showSearchChooseHideLeavesNothingBehind() {
     const qint64 ms = elapsed.elapsed();
     settle();
     const ProcessFigures after = ProcessFigures::now();
+    const qint64 heapAfter = AddressSanitizer::heapInUseKiB();
     const qsizetype widgetsAfter = widgetCount();
+    const qint64 residentLimitKiB =
+        kResidentGrowthLimitKiB + AddressSanitizer::quarantineKiB(after.threads);
 
     qInfo("Soak: %d cycles after %d to warm up, in %.1f s (%.1f ms a cycle)", cycles, kWarmUpCycles,
           ms / 1000.0, static_cast<double>(ms) / cycles);
@@ -313,12 +322,19 @@ void SoakTest::showSearchChooseHideLeavesNothingBehind() {
           static_cast<long long>(widgetsAfter));
     qInfo("Soak: resident growth %lld KiB (limit %lld KiB)",
           static_cast<long long>(after.residentKiB - before.residentKiB),
-          static_cast<long long>(kResidentGrowthLimitKiB));
+          static_cast<long long>(residentLimitKiB));
+    if (AddressSanitizer::isActive())
+        qInfo("Soak: heap in use %lld KiB, then %lld KiB (limit %lld KiB growth)",
+              static_cast<long long>(heapBefore), static_cast<long long>(heapAfter),
+              static_cast<long long>(kResidentGrowthLimitKiB));
 
     QCOMPARE(copies + typings, kWarmUpCycles + cycles);
     QCOMPARE(failureLines.load(), 0);
-    QVERIFY2(after.residentKiB - before.residentKiB < kResidentGrowthLimitKiB,
+    QVERIFY2(after.residentKiB - before.residentKiB < residentLimitKiB,
              qPrintable(after.toString()));
+    if (AddressSanitizer::isActive())
+        QVERIFY2(heapAfter - heapBefore < kResidentGrowthLimitKiB,
+                 qPrintable(QStringLiteral("heap in use %1 KiB").arg(heapAfter)));
     QVERIFY2(qAbs(after.fileDescriptors - before.fileDescriptors) <= kDescriptorTolerance,
              qPrintable(after.toString()));
     QCOMPARE(after.threads, before.threads);
