@@ -67,6 +67,9 @@ lean_packages=(
     # a real tray for the tray icon's test: Xfce's panel, both a status notifier host and a
     # system tray
     xfce4-panel
+    # window managers that bind Alt+click on the windows they manage, for the Alt+click test
+    # (Marco needs MATE's settings schemas)
+    xfwm4 metacity marco mate-settings-daemon-common kwin-x11
 )
 
 # The applications tests/e2e/tst_ApplicationMatrix.cpp types into (label "apps"), also without
