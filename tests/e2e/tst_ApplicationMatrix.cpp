@@ -252,11 +252,6 @@ private:
                                   .arg(choice.typed, history.join(QStringLiteral(" | ")));
             }
         }
-        // Alacritty and LibreOffice read the clipboard through X connections of their own, apart
-        // from the one that made the window: the picker takes that read for another client's, so
-        // it reports a failure and leaves the emoji on the clipboard although the paste arrived.
-        if (kind == Kind::Alacritty || kind == Kind::LibreOfficeWriter)
-            QEXPECT_FAIL("", "the paste is read by another X client of the same process", Abort);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 
