@@ -160,13 +160,19 @@ public:
             return false;
         settings.close();
         panel.start(QStringLiteral("xfce4-panel"), {});
-        return panel.waitForStarted(5000) &&
-               QTest::qWaitFor(
-                   [] {
-                       return QDBusConnection::sessionBus().interface()->isServiceRegistered(
-                           kWatcherName);
-                   },
-                   10000);
+        // A connection of its own: Qt's shared session bus connection may have been tried (by
+        // Qt 6.8's desktop theme, for the portal's settings) when the application started, before
+        // the test's bus was up, and stays unconnected.
+        const QString name = QStringLiteral("xfce-panel-watch");
+        const bool registered = [&] {
+            const QDBusConnection bus = QDBusConnection::connectToBus(
+                qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"), name);
+            return panel.waitForStarted(5000) && bus.isConnected() &&
+                   QTest::qWaitFor(
+                       [&] { return bus.interface()->isServiceRegistered(kWatcherName); }, 10000);
+        }();
+        QDBusConnection::disconnectFromBus(name);
+        return registered;
     }
 
 private:
