@@ -1,7 +1,8 @@
 // The assembled picker in one long-running process on a real X server, shown and used over and
 // over as a user would for weeks: the hot key through the real grab, a query typed through the
 // key interceptor, a click on the first result, and the panel hides again. Most choices are
-// Alt-clicks that copy; every fourth types, which pastes and then puts the clipboard back. Once
+// Alt-clicks that copy; every fourth types, which pastes into a line edit of another application
+// (whose read confirms the paste) and then puts the clipboard back. Once
 // the caches are warm, memory, descriptors, threads and widgets must stay where they were.
 //
 // MQ_SOAK_CYCLES sets the number of measured cycles (default below, sized for CI). A run of more
@@ -37,12 +38,14 @@
 #include "ProcessFigures.h"
 #include "ScriptedHttpServer.h"
 #include "TestEnvironment.h"
+#include "support/WindowProbe.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QProcess>
 #include <QThreadPool>
 #include <QTimer>
 #include <QtTest>
@@ -122,6 +125,8 @@ class SoakTest : public QObject {
     Q_OBJECT
 
     ScriptedHttpServer server;
+    // The application in front, which the typed emoji are pasted into.
+    QProcess target;
     std::unique_ptr<AppDelegate> app;
     MarblequillWindow* window = nullptr;
     QLineEdit* field = nullptr;
@@ -158,6 +163,10 @@ void SoakTest::initTestCase() {
     InputPlatform::install(X11InputPlatform::create());
     DesktopPlatform::install(X11DesktopPlatform::create());
     QVERIFY(InputPlatform::current().accessibility().isTrusted());
+    target.start(QStringLiteral(MQ_BINARY_DIR "/bin/mq_line_edit_target"), {"soak target"});
+    QVERIFY(waitUntil([this] {
+        return WindowProbe::processOf(WindowProbe::focusedActiveWindow()) == target.processId();
+    }));
     QVERIFY(server.listen());
     CatalogRoutes::serve(server, QStringLiteral(MQ_FIXTURES_DIR "/catalog-small"));
     EmojiDataManager::setSharedEnvironment(
@@ -192,6 +201,8 @@ void SoakTest::initTestCase() {
 
 void SoakTest::cleanupTestCase() {
     app.reset();
+    target.kill();
+    target.waitForFinished();
     Log::setSink({});
 }
 
@@ -259,7 +270,6 @@ void SoakTest::copyFirstResult(const QString& context) {
              qPrintable(context));
 }
 
-// Nothing has the focus to paste into: what matters is that the whole sequence runs and ends.
 void SoakTest::typeFirstResult(const QString& context) {
     const QString clipboardBefore = QGuiApplication::clipboard()->text();
     const int typingsBefore = typings;
