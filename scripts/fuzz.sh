@@ -10,9 +10,14 @@ build="${MQ_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 seconds="${1:-20}"
 [ $# -gt 0 ] && shift
 
-if ! command -v clang++ >/dev/null 2>&1 ||
-    [ ! -f "$(clang++ -print-runtime-dir)/libclang_rt.fuzzer-$(uname -m).a" ]; then
-    echo "fuzz.sh: skipped, clang with libFuzzer is not installed (apt-get install clang libclang-rt-14-dev)"
+# Whether clang links a fuzzer: its runtime folder differs between releases (clang 19 on
+# Debian 13 keeps libFuzzer under lib/linux/, where -print-runtime-dir does not point).
+links_fuzzer() {
+    echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { return 0; }' |
+        clang++ -fsanitize=fuzzer -x c++ - -o /dev/null >/dev/null 2>&1
+}
+if ! command -v clang++ >/dev/null 2>&1 || ! links_fuzzer; then
+    echo "fuzz.sh: skipped, clang with libFuzzer is not installed (scripts/install-deps.sh installs it)"
     exit 0
 fi
 
