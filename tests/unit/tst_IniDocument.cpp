@@ -82,7 +82,7 @@ private slots:
         QTest::newRow("list of tricky items") << QVariant(QStringList{
             "a,b", " c ", "", "@x", "@@y", "é😀", "q\"uote", "semi;colon", "back\\slash"});
         QTest::newRow("list of empty strings") << QVariant(QStringList{"", ""});
-        QTest::newRow("bytes") << QVariant(QByteArray("\x00\xff\x7f bytes, more", 17));
+        QTest::newRow("bytes") << QVariant(QByteArray("\x00\xff\x7f bytes, more", 15));
         QTest::newRow("variant list") << QVariant(QVariantList{1, QStringLiteral("two"), true});
         QTest::newRow("one-item variant list") << QVariant(QVariantList{QStringLiteral("only")});
         QTest::newRow("rectangle") << QVariant(QRect(1, -2, 30, 40));
@@ -152,7 +152,7 @@ private slots:
         QTest::newRow("Windows line breaks") << QByteArray("[General]\r\na=1\r\nb=x, y\r\n");
         QTest::newRow("old Mac line breaks") << QByteArray("a=1\rb=2\r\n\rc=3");
         QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF[General]\na=1\n");
-        QTest::newRow("NUL bytes and binary") << QByteArray("a=1\0\0\nb=\x01\x02=\x7f\n", 15);
+        QTest::newRow("NUL bytes and binary") << QByteArray("a=1\0\0\nb=\x01\x02=\x7f\n", 13);
         QTest::newRow("lines without '='")
             << QByteArray("just words\n[General]\nk=v\nmore words\n\"quoted = not\"\n");
         QTest::newRow("empty keys") << QByteArray("=v\n[s]\n=w\n = x\n");
