@@ -49,15 +49,15 @@ std::optional<std::vector<ByteRanges::Span>> ByteRanges::parse(std::string_view 
     if (!startsWithUnit(rangeHeader)) {
         return std::nullopt;
     }
-    const std::vector<std::string_view> specs =
+    const std::vector<std::string_view> rangeTexts =
         HeaderList::elements(rangeHeader.substr(kUnit.size()));
-    if (specs.empty()) {
+    if (rangeTexts.empty()) {
         return std::nullopt;
     }
     std::vector<Span> spans;
-    for (const std::string_view spec : specs) {
+    for (const std::string_view rangeText : rangeTexts) {
         std::optional<Span> span;
-        if (!parseSpec(spec, size, span)) {
+        if (!parseRange(rangeText, size, span)) {
             return std::nullopt;
         }
         if (span) {
@@ -67,13 +67,13 @@ std::optional<std::vector<ByteRanges::Span>> ByteRanges::parse(std::string_view 
     return spans;
 }
 
-bool ByteRanges::parseSpec(std::string_view spec, size_t size, std::optional<Span>& span) {
-    const size_t dash = spec.find('-');
+bool ByteRanges::parseRange(std::string_view rangeText, size_t size, std::optional<Span>& span) {
+    const size_t dash = rangeText.find('-');
     if (dash == std::string_view::npos) {
         return false;
     }
-    const std::string_view firstText = spec.substr(0, dash);
-    const std::string_view lastText = spec.substr(dash + 1);
+    const std::string_view firstText = rangeText.substr(0, dash);
+    const std::string_view lastText = rangeText.substr(dash + 1);
     if (firstText.empty()) {
         const auto suffix = parseNumber(lastText);
         if (suffix && *suffix > 0 && size > 0) {

@@ -30,6 +30,6 @@ private:
     // The satisfiable ranges, in the order given; nothing when the header is malformed.
     static std::optional<std::vector<Span>> parse(std::string_view rangeHeader, size_t size);
     // One "first-last", "first-" or "-suffix" range; malformed when false, empty when beyond.
-    static bool parseSpec(std::string_view spec, size_t size, std::optional<Span>& span);
+    static bool parseRange(std::string_view rangeText, size_t size, std::optional<Span>& span);
     static std::vector<Span> merged(std::vector<Span> spans);
 };

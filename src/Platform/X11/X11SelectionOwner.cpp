@@ -423,14 +423,18 @@ std::optional<uint32_t> X11SelectionOwner::processOf(uint32_t clientBase) const 
     const auto known = processByClient.find(clientBase);
     if (known != processByClient.end())
         return known->second;
-    const xcb_res_client_id_spec_t spec{clientBase, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    // The question has the shape of an answer's client part: which client, which of its ids.
+    xcb_res_client_id_value_t asked{};
+    [[maybe_unused]] auto& [question, noValues] = asked;
+    question = {clientBase, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
     xcb_res_query_client_ids_reply_t* reply = xcb_res_query_client_ids_reply(
-        connection, xcb_res_query_client_ids(connection, 1, &spec), nullptr);
+        connection, xcb_res_query_client_ids(connection, 1, &question), nullptr);
     std::optional<uint32_t> process;
     if (reply) {
         for (auto ids = xcb_res_query_client_ids_ids_iterator(reply); ids.rem;
              xcb_res_client_id_value_next(&ids)) {
-            if ((ids.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) &&
+            [[maybe_unused]] const auto& [answered, valueCount] = *ids.data;
+            if ((answered.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) &&
                 xcb_res_client_id_value_value_length(ids.data) >= 1)
                 process = *xcb_res_client_id_value_value(ids.data);
         }
