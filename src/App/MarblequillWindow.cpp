@@ -207,11 +207,18 @@ void MarblequillWindow::dismiss() {
 }
 
 void MarblequillWindow::orderOut() {
-    const bool hadFocus = isKeyWindow();
+    const bool hadFocus = isKeyWindow() || focusOnItsWay;
     hide();
     if (hadFocus)
         returnKeyboardFocus();
     focusReturnTarget.reset();
+    focusOnItsWay = false;
+}
+
+void MarblequillWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange)
+        focusOnItsWay = false;
+    QWidget::changeEvent(event);
 }
 
 void MarblequillWindow::makeKeyWindow() {
@@ -221,6 +228,7 @@ void MarblequillWindow::makeKeyWindow() {
     const std::optional<RunningApplication> frontmost = workspace.frontmostApplication();
     if (frontmost && frontmost->bundleIdentifier() != workspace.ownBundleIdentifier())
         focusReturnTarget = frontmost;
+    focusOnItsWay = true;
     activateWindow();
 }
 

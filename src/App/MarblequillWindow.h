@@ -109,6 +109,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
@@ -145,6 +146,9 @@ private:
     std::function<void()> pendingSearchDelivery;
     // The application that had the keyboard focus before the panel took it.
     std::optional<RunningApplication> focusReturnTarget;
+    // Asked for the keyboard focus, which has not come yet: a panel hidden then still took it
+    // from the application, as far as the window manager knows.
+    bool focusOnItsWay = false;
     // The click elsewhere that last closed the panel, until a tray icon takes it or it is shown.
     struct ClosingClick {
         QElapsedTimer sincePress;

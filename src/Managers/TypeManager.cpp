@@ -272,12 +272,10 @@ void TypeManager::pasteSwapped(const ClipboardSwap& swap, const QString& charact
         done(false);
         return;
     }
-    const std::optional<quint64> reader =
-        app ? std::optional(app->window()) : std::optional<quint64>();
     QPointer<TypeManager> self(this);
-    afterClipboardLook(reader, [self, saved = swap.saved, method, reader, done] {
+    afterClipboardLook(app, [self, saved = swap.saved, method, app, done] {
         if (self)
-            self->pasteWritten(saved, method, reader, done);
+            self->pasteWritten(saved, method, app, done);
         else
             done(false);
     });
@@ -285,24 +283,44 @@ void TypeManager::pasteSwapped(const ClipboardSwap& swap, const QString& charact
 
 // Applications that look at every new clipboard as it comes drop a paste key that arrives before
 // their look (GNOME Terminal asks for the types and pastes only what it has been told of): the
-// key waits for the target's look, or a moment for an application that never looks.
-void TypeManager::afterClipboardLook(const std::optional<quint64>& reader,
+// key waits for the target's look. An application that let the last wait run out gets the key at
+// once, until a paste into it is not read.
+void TypeManager::afterClipboardLook(const std::optional<RunningApplication>& app,
                                      std::function<void()> paste) {
-    if (!reader || !pasteboard().seesReads()) {
+    if (!app || !pasteboard().seesReads()) {
+        paste();
+        return;
+    }
+    const QString application = applicationKey(app);
+    if (applicationsNotLooking.contains(application)) {
         paste();
         return;
     }
     auto pending = std::make_shared<std::function<void()>>(std::move(paste));
-    const auto once = [pending] {
-        if (*pending)
-            std::exchange(*pending, {})();
-    };
-    pasteboard().notifyOnAskBy(once, *reader);
-    Dispatch::after(kClipboardLookWait, this, once);
+    pasteboard().notifyOnAskBy(
+        [pending] {
+            if (*pending)
+                std::exchange(*pending, {})();
+        },
+        app->window());
+    QPointer<TypeManager> self(this);
+    Dispatch::after(kClipboardLookWait, this, [self, application, pending] {
+        if (!*pending)
+            return;
+        if (self && !application.isEmpty())
+            self->applicationsNotLooking.insert(application);
+        std::exchange(*pending, {})();
+    });
+}
+
+QString TypeManager::applicationKey(const std::optional<RunningApplication>& app) {
+    return app ? app->bundleIdentifier().value_or(QString()) : QString();
 }
 
 void TypeManager::pasteWritten(const PasteboardContents& saved, PasteMethod method,
-                               const std::optional<quint64>& reader, Completion done) {
+                               const std::optional<RunningApplication>& app, Completion done) {
+    const std::optional<quint64> reader =
+        app ? std::optional(app->window()) : std::optional<quint64>();
     // Where the clipboard tells who read it, the paste took only once the target has read it;
     // until then the outcome waits.
     auto awaitingRead = std::make_shared<Completion>();
@@ -313,9 +331,10 @@ void TypeManager::pasteWritten(const PasteboardContents& saved, PasteMethod meth
         [reader](std::function<void()> read) {
             pasteboard().notifyOnNextRead(std::move(read), reader);
         },
-        [this, saved, awaitingRead](bool read) {
+        [this, saved, awaitingRead, application = applicationKey(app)](bool read) {
             const Completion outcome = std::exchange(*awaitingRead, {});
             if (outcome && !read) {
+                applicationsNotLooking.remove(application);
                 keepEmojiOnClipboard(saved);
                 outcome(false);
                 return;

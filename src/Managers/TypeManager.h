@@ -7,6 +7,7 @@
 #include "Platform/Desktop/RunningApplication.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QVariantMap>
 
@@ -102,10 +103,13 @@ private:
     // Pastes into `app` (whatever is in front when absent); `done` runs with whether it took.
     void pasteSwapped(const ClipboardSwap& swap, const QString& character, PasteMethod method,
                       const std::optional<RunningApplication>& app, Completion done);
-    void afterClipboardLook(const std::optional<quint64>& reader, std::function<void()> paste);
+    void afterClipboardLook(const std::optional<RunningApplication>& app,
+                            std::function<void()> paste);
+    // What the memory of applications that do not look knows an application by.
+    static QString applicationKey(const std::optional<RunningApplication>& app);
     // The paste itself, once the emoji is on the clipboard in place of `saved`.
     void pasteWritten(const PasteboardContents& saved, PasteMethod method,
-                      const std::optional<quint64>& reader, Completion done);
+                      const std::optional<RunningApplication>& app, Completion done);
     void keepEmojiOnClipboard(const PasteboardContents& saved);
     void restoreClipboard(const PasteboardContents& saved);
     bool simulatePaste(PasteMethod method);
@@ -126,6 +130,8 @@ private:
 
     std::optional<RunningApplication> previousFrontmost;
     std::optional<RunningApplication> target;
+    // Applications whose last paste waited in vain for their look at the new clipboard.
+    QSet<QString> applicationsNotLooking;
     // Between hiding the picker and typing: long enough for its window to be gone.
     const double typingDelay = 0.05;
 };

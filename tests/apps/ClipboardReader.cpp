@@ -1,8 +1,10 @@
 // An application that pastes when told: a managed window of its own, and for each line "read"
 // on standard input it reads the CLIPBOARD as UTF8_STRING through that same window, as an
 // application's paste does, and prints what it got on a line ("(none)" without an answer).
-// With --second-connection it reads through a window of another connection of its own, as
-// Alacritty and LibreOffice do. Prints "ready" once its window is mapped.
+// For "look" it asks for the clipboard's TARGETS, as GNOME Terminal does at each new clipboard,
+// and prints "looked". With --second-connection it reads through a window of another
+// connection of its own, as Alacritty and LibreOffice do; --class NAME gives its window another
+// class than Mq_clipboard_reader. Prints "ready" once its window is mapped.
 #include "XcbRequests.h"
 
 #include <poll.h>
@@ -15,11 +17,10 @@
 
 namespace {
 
-std::string readClipboard(xcb_connection_t* connection, xcb_window_t window) {
+std::string readClipboard(xcb_connection_t* connection, xcb_window_t window, const char* type) {
     const xcb_atom_t property = XcbRequests::intern(connection, "PASTED");
     xcb_convert_selection(connection, window, XcbRequests::intern(connection, "CLIPBOARD"),
-                          XcbRequests::intern(connection, "UTF8_STRING"), property,
-                          XCB_CURRENT_TIME);
+                          XcbRequests::intern(connection, type), property, XCB_CURRENT_TIME);
     xcb_flush(connection);
     pollfd socket{xcb_get_file_descriptor(connection), POLLIN, 0};
     for (int waits = 0; waits < 40; ++waits) {
@@ -48,6 +49,23 @@ std::string readClipboard(xcb_connection_t* connection, xcb_window_t window) {
     return "(none)";
 }
 
+struct Options {
+    bool secondConnection = false;
+    std::string className = "Mq_clipboard_reader";
+};
+
+Options optionsFrom(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--second-connection")
+            options.secondConnection = true;
+        else if (argument == "--class" && i + 1 < argc)
+            options.className = argv[++i];
+    }
+    return options;
+}
+
 } // namespace
 
 xcb_window_t readingWindow(xcb_connection_t* connection) {
@@ -62,7 +80,8 @@ int main(int argc, char** argv) {
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(connection))
         return 1;
-    const bool secondConnection = argc > 1 && std::string(argv[1]) == "--second-connection";
+    const Options options = optionsFrom(argc, argv);
+    const bool secondConnection = options.secondConnection;
     xcb_connection_t* reader = secondConnection ? xcb_connect(nullptr, nullptr) : connection;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     const xcb_window_t window = xcb_generate_id(connection);
@@ -70,18 +89,22 @@ int main(int argc, char** argv) {
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 200, 100, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_EVENT_MASK,
                       &eventMask);
-    const char windowClass[] = "mq_clipboard_reader\0Mq_clipboard_reader";
+    const std::string windowClass =
+        "mq_clipboard_reader" + std::string(1, '\0') + options.className + std::string(1, '\0');
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS,
-                        XCB_ATOM_STRING, 8, sizeof windowClass, windowClass);
+                        XCB_ATOM_STRING, 8, uint32_t(windowClass.size()), windowClass.data());
     xcb_map_window(connection, window);
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     std::printf("ready\n");
     std::fflush(stdout);
     for (std::string line; std::getline(std::cin, line);) {
-        if (line != "read")
+        if (line != "read" && line != "look")
             continue;
         const xcb_window_t requestor = secondConnection ? readingWindow(reader) : window;
-        std::printf("%s\n", readClipboard(reader, requestor).c_str());
+        const bool looking = line == "look";
+        const std::string got =
+            readClipboard(reader, requestor, looking ? "TARGETS" : "UTF8_STRING");
+        std::printf("%s\n", looking ? "looked" : got.c_str());
         std::fflush(stdout);
     }
     if (secondConnection)

@@ -121,11 +121,6 @@ private slots:
             QCOMPARE(ForeignClipboardOwner::readText(), std::optional(QByteArray("😀")));
             QVERIFY(Xdotool::type(QStringLiteral("f")));
         }
-        // Known fault, not of Alt: the copy hides the panel during the click that asked for the
-        // keyboard focus, before Qt has seen the focus arrive, so none is given back. The other
-        // managers refocus the application themselves; xfwm4 keeps the focus on a window of its
-        // own, and the letters reach no application.
-        QEXPECT_FAIL("xfwm4", "the focus is not given back after a copy by click", Continue);
         const std::optional<QString> typed = application.textTyped();
         QVERIFY2(typed == QStringLiteral("fff"), qPrintable(typed.value_or("(nothing)")));
     }

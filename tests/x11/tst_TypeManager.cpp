@@ -62,15 +62,17 @@ struct Attempt {
 class PastingApplication {
 public:
     // `readsOnAnotherConnection`: its reads come from another X client of the same process.
-    explicit PastingApplication(bool readsOnAnotherConnection = false) {
-        process.start(QStringLiteral(MQ_BINARY_DIR "/bin/mq_clipboard_reader"),
-                      readsOnAnotherConnection ? QStringList{"--second-connection"}
-                                               : QStringList());
-        ready = process.waitForReadyRead(5000) && process.readLine() == "ready\n" &&
-                QTest::qWaitFor([] {
-                    return WindowProbe::classNameOf(WindowProbe::focusedActiveWindow()) ==
-                           QStringLiteral("Mq_clipboard_reader");
-                });
+    explicit PastingApplication(bool readsOnAnotherConnection = false,
+                                const QString& className = QStringLiteral("Mq_clipboard_reader")) {
+        QStringList arguments{"--class", className};
+        if (readsOnAnotherConnection)
+            arguments.append("--second-connection");
+        process.start(QStringLiteral(MQ_BINARY_DIR "/bin/mq_clipboard_reader"), arguments);
+        ready =
+            process.waitForReadyRead(5000) && process.readLine() == "ready\n" &&
+            QTest::qWaitFor([className] {
+                return WindowProbe::classNameOf(WindowProbe::focusedActiveWindow()) == className;
+            });
     }
     ~PastingApplication() {
         process.closeWriteChannel();
@@ -79,17 +81,24 @@ public:
         process.waitForFinished();
     }
     bool isReady() const { return ready; }
-    void pasteAfter(int ms) {
-        QTimer::singleShot(ms, &process, [this] { process.write("read\n"); });
-    }
+    void pasteAfter(int ms) { tellAfter(ms, "read\n"); }
+    // Asks which types the clipboard has, as applications that look at each new one do.
+    void lookAfter(int ms) { tellAfter(ms, "look\n"); }
     // What the last paste got.
     std::optional<QString> pasted() {
-        if (!QTest::qWaitFor([this] { return process.canReadLine(); }, 3000))
-            return std::nullopt;
-        return QString::fromUtf8(process.readLine().chopped(1));
+        while (QTest::qWaitFor([this] { return process.canReadLine(); }, 3000)) {
+            const QByteArray line = process.readLine().chopped(1);
+            if (line != "looked")
+                return QString::fromUtf8(line);
+        }
+        return std::nullopt;
     }
 
 private:
+    void tellAfter(int ms, const char* command) {
+        QTimer::singleShot(ms, &process, [this, command] { process.write(command); });
+    }
+
     QProcess process;
     bool ready = false;
 };
@@ -137,6 +146,8 @@ private slots:
     void restorationWaitsForTheTargetsRead();
     void aPasteTheTargetNeverReadsIsNoSuccess_data();
     void aPasteTheTargetNeverReadsIsNoSuccess();
+    void thePasteKeyWaitsOnlyForApplicationsThatLook_data();
+    void thePasteKeyWaitsOnlyForApplicationsThatLook();
     void clipboardThatCannotBeSavedIsLeftAlone_data();
     void clipboardThatCannotBeSavedIsLeftAlone();
     void textWithControlCharactersIsNeverSent_data();
@@ -499,6 +510,62 @@ void TestTypeManager::aPasteTheTargetNeverReadsIsNoSuccess() {
     // Pasted by hand later, it is still the emoji.
     target.pasteAfter(0);
     QCOMPARE(target.pasted(), std::optional(kGrinning));
+}
+
+void TestTypeManager::thePasteKeyWaitsOnlyForApplicationsThatLook_data() {
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<int>("lookAfterMs");
+    // For each paste in a row, whether the target reads it, and whether the key waited.
+    QTest::addColumn<QList<bool>>("reads");
+    QTest::addColumn<QList<bool>>("waits");
+    QTest::newRow("never looks: only the first paste waits")
+        << "Mq_never_looks" << -1 << QList<bool>{true, true} << QList<bool>{true, false};
+    QTest::newRow("looks at once: its look ends the wait")
+        << "Mq_looks_at_once" << 0 << QList<bool>{true, true} << QList<bool>{false, false};
+    QTest::newRow("after a paste it did not read, the key waits again")
+        << "Mq_missed_a_paste" << -1 << QList<bool>{true, false, true}
+        << QList<bool>{true, false, true};
+}
+
+// Pastes in a row into the same application; a wait is the 100 ms between the emoji on the
+// clipboard and the paste key given to an application's look.
+void TestTypeManager::thePasteKeyWaitsOnlyForApplicationsThatLook() {
+    QFETCH(QString, className);
+    QFETCH(int, lookAfterMs);
+    QFETCH(QList<bool>, reads);
+    QFETCH(QList<bool>, waits);
+    ForeignClipboardOwner earlier;
+    PastingApplication target(false, className);
+    QVERIFY(target.isReady());
+    useTestKeys(true);
+    manager.storeFrontmostApp();
+    bool readsThisOne = true;
+    Log::setSink([&](const QString& line) {
+        lines.append(line);
+        lineTimes.append(clock.elapsed());
+        if (line == QStringLiteral("TypeManager: Set clipboard to emoji successfully") &&
+            lookAfterMs >= 0)
+            target.lookAfter(lookAfterMs);
+        if (line == QStringLiteral("TypeManager: simulatePaste returned true") && readsThisOne)
+            target.pasteAfter(20);
+    });
+    QList<bool> waited;
+    for (const bool read : reads) {
+        QVERIFY(earlier.take(QStringLiteral("UTF8_STRING"), "earlier"));
+        readsThisOne = read;
+        lines.clear();
+        lineTimes.clear();
+        QCOMPARE(type(grinningFace(), nullptr).success, std::optional(read));
+        const qint64 wait = msUntilLine("TypeManager: About to simulate paste...") -
+                            msUntilLine("TypeManager: Set clipboard to emoji successfully");
+        QVERIFY2(wait < 60 || wait >= 95, qPrintable(QString::number(wait)));
+        waited.append(wait >= 95);
+        if (read) {
+            QCOMPARE(target.pasted(), std::optional(kGrinning));
+            QTRY_COMPARE(ForeignClipboardOwner::readText(), std::optional(QByteArray("earlier")));
+        }
+    }
+    QCOMPARE(waited, waits);
 }
 
 void TestTypeManager::clipboardThatCannotBeSavedIsLeftAlone_data() {
