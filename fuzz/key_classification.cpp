@@ -7,6 +7,7 @@
 #include "Platform/Input/InputPlatform.h"
 #include "Platform/Input/ModifierFlag.h"
 #include "Platform/Input/VirtualKey.h"
+#include "doubles/TestInputPlatform.h"
 
 #include <QCoreApplication>
 #include <QList>
@@ -90,7 +91,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     FuzzSupport::silenceLog();
     // Reports reach the callbacks through the main queue, as in the running picker.
     new QCoreApplication(*argc, *argv);
-    InputPlatform::install(InputPlatform::createForTesting());
+    InputPlatform::install(TestInputPlatform::create());
     return 0;
 }
 

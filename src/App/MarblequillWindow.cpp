@@ -277,7 +277,7 @@ void MarblequillWindow::installEventMonitors() {
 void MarblequillWindow::startKeyEventInterception() {
     if (options.disableEventTap()) {
         Log::line(QStringLiteral(
-            "[Marblequill] Skipping CGEventTap due to --disable-event-tap argument"));
+            "[Marblequill] Skipping the global key grab due to --disable-event-tap argument"));
         return;
     }
     QPointer<MarblequillWindow> self(this);

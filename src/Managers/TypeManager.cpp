@@ -409,17 +409,18 @@ bool TypeManager::simulatePaste(PasteMethod method) {
     const QString modifiers = withShift ? QStringLiteral("Command and Shift modifiers")
                                         : QStringLiteral("Command modifier");
     // The key events are made from the keyboard map when they are sent.
-    Log::line(QStringLiteral("TypeManager: Created CGEventSource successfully"));
+    const QString mechanism = syntheticEvents().mechanism();
+    Log::line(QStringLiteral("TypeManager: Created %1 event source successfully").arg(mechanism));
     Log::line(QStringLiteral("TypeManager: Created keyDown event with %1").arg(modifiers));
     Log::line(QStringLiteral("TypeManager: Created keyUp event with %1").arg(modifiers));
-    Log::line(QStringLiteral("TypeManager: Posting keyDown event to .cghidEventTap..."));
+    Log::line(QStringLiteral("TypeManager: Posting keyDown event to %1...").arg(mechanism));
     const quint64 flags = ModifierFlag::Command | (withShift ? ModifierFlag::Shift : 0);
     if (!syntheticEvents().postKey(VirtualKey::V, flags)) {
-        Log::line(QStringLiteral("TypeManager: Failed to create keyDown CGEvent"));
+        Log::line(QStringLiteral("TypeManager: Failed to create keyDown %1 event").arg(mechanism));
         return false;
     }
     std::this_thread::sleep_for(kKeyGap);
-    Log::line(QStringLiteral("TypeManager: Posting keyUp event to .cghidEventTap..."));
+    Log::line(QStringLiteral("TypeManager: Posting keyUp event to %1...").arg(mechanism));
     Log::line(QStringLiteral("TypeManager: Events posted successfully (with 10ms gap between "
                              "keyDown/keyUp)"));
     return true;

@@ -8,7 +8,7 @@ QString TypeManagerError::description() const {
     case Kind::NoFrontmostApp:
         return QStringLiteral("No previously frontmost application stored");
     case Kind::EventCreationFailed:
-        return QStringLiteral("Failed to create CGEvent");
+        return QStringLiteral("Failed to create key event");
     case Kind::EventPostingFailed:
         return QStringLiteral("Failed to post keyboard event");
     }

@@ -12,7 +12,7 @@
 namespace {
 
 const QString kSkipped =
-    QStringLiteral("[Marblequill] Skipping CGEventTap due to --disable-event-tap argument");
+    QStringLiteral("[Marblequill] Skipping the global key grab due to --disable-event-tap argument");
 const QList<int> kGrinResults{3};
 
 } // namespace

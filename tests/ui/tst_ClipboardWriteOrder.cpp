@@ -6,10 +6,12 @@
 #include "Platform/Desktop/QtPasteboard.h"
 #include "Platform/Input/InputPlatform.h"
 #include "Platform/Input/ModifierFlag.h"
-#include "Platform/Input/TestAccessibility.h"
-#include "Platform/Input/TestSyntheticEvents.h"
-#include "Platform/Input/TestTextTyping.h"
 #include "Platform/Input/VirtualKey.h"
+#include "doubles/TestAccessibility.h"
+#include "doubles/TestDesktopPlatform.h"
+#include "doubles/TestInputPlatform.h"
+#include "doubles/TestSyntheticEvents.h"
+#include "doubles/TestTextTyping.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -59,7 +61,7 @@ private:
 };
 
 void TestClipboardWriteOrder::initTestCase() {
-    InputPlatform::Services input = InputPlatform::createForTesting()->backends();
+    InputPlatform::Services input = TestInputPlatform::create()->backends();
     auto trust = std::make_shared<TestAccessibility>();
     trust->setTrusted(true);
     auto typing = std::make_shared<TestTextTyping>();
@@ -68,7 +70,7 @@ void TestClipboardWriteOrder::initTestCase() {
     input.textTyping = typing;
     input.syntheticEvents = keys;
     InputPlatform::install(std::make_unique<InputPlatform>(input));
-    DesktopPlatform::Services desktop = DesktopPlatform::createForTesting()->backends();
+    DesktopPlatform::Services desktop = TestDesktopPlatform::create()->backends();
     desktop.pasteboard = pasteboard;
     DesktopPlatform::install(std::make_unique<DesktopPlatform>(desktop));
 }

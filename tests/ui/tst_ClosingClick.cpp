@@ -3,9 +3,11 @@
 #include "App/MarblequillWindow.h"
 #include "Platform/Desktop/DesktopPlatform.h"
 #include "Platform/Input/InputPlatform.h"
-#include "Platform/Input/TestGlobalEventSource.h"
+#include "doubles/TestGlobalEventSource.h"
 
 #include "TestEnvironment.h"
+#include "doubles/TestDesktopPlatform.h"
+#include "doubles/TestInputPlatform.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -36,8 +38,8 @@ class ClosingClickTest : public QObject {
 
 private slots:
     void initTestCase() {
-        InputPlatform::install(InputPlatform::createForTesting());
-        DesktopPlatform::install(DesktopPlatform::createForTesting());
+        InputPlatform::install(TestInputPlatform::create());
+        DesktopPlatform::install(TestDesktopPlatform::create());
     }
 
     void cleanupTestCase() { InputPlatform::uninstall(); }

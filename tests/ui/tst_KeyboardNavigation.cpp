@@ -15,14 +15,16 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Input/InputPlatform.h"
 #include "Platform/Input/ModifierFlag.h"
-#include "Platform/Input/TestEventTapBackend.h"
 #include "Platform/Input/VirtualKey.h"
 #include "Platform/UI/CollectionView.h"
 #include "Search/SearchManager.h"
+#include "doubles/TestEventTapBackend.h"
 
 #include "LogCapture.h"
 #include "SectionSizesDataSource.h"
 #include "TestEnvironment.h"
+#include "doubles/TestDesktopPlatform.h"
+#include "doubles/TestInputPlatform.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -131,7 +133,10 @@ class KeyboardNavigationTest : public QObject {
     }
 
 private slots:
-    void initTestCase() { InputPlatform::install(InputPlatform::createForTesting()); }
+    void initTestCase() {
+        InputPlatform::install(TestInputPlatform::create());
+        DesktopPlatform::install(TestDesktopPlatform::create());
+    }
     void cleanupTestCase() { InputPlatform::uninstall(); }
 
     void init() {
@@ -466,7 +471,7 @@ void KeyboardNavigationTest::disabledInterceptionIsLoggedAtEveryShow() {
     window->showAtMouseLocation();
 
     QCOMPARE(logged->lines().count(QStringLiteral(
-                 "[Marblequill] Skipping CGEventTap due to --disable-event-tap argument")),
+                 "[Marblequill] Skipping the global key grab due to --disable-event-tap argument")),
              lines);
     QCOMPARE(window->keyEventInterceptor().isActive(), lines == 0);
 }

@@ -1,10 +1,12 @@
 #include "App/MarblequillWindow.h"
 #include "Platform/Desktop/DesktopPlatform.h"
-#include "Platform/Desktop/TestCompositor.h"
-#include "Platform/Desktop/TestWindowBackground.h"
 #include "Platform/Input/InputPlatform.h"
+#include "doubles/TestCompositor.h"
+#include "doubles/TestWindowBackground.h"
 
 #include "TestEnvironment.h"
+#include "doubles/TestDesktopPlatform.h"
+#include "doubles/TestInputPlatform.h"
 
 #include <QApplication>
 #include <QtTest>
@@ -16,8 +18,8 @@ class PanelBackgroundTest : public QObject {
 
 private slots:
     void initTestCase() {
-        InputPlatform::install(InputPlatform::createForTesting());
-        DesktopPlatform::install(DesktopPlatform::createForTesting());
+        InputPlatform::install(TestInputPlatform::create());
+        DesktopPlatform::install(TestDesktopPlatform::create());
     }
 
     void followsTheCompositorAtEachShow() {

@@ -9,9 +9,11 @@
 #include "Managers/TypeManager.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Input/InputPlatform.h"
-#include "Platform/Input/TestAccessibility.h"
-#include "Platform/Input/TestTextTyping.h"
 #include "Views/EmojiGridViewController.h"
+#include "doubles/TestAccessibility.h"
+#include "doubles/TestDesktopPlatform.h"
+#include "doubles/TestInputPlatform.h"
+#include "doubles/TestTextTyping.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -49,10 +51,11 @@ private:
 };
 
 void TestTypingRoutes::initTestCase() {
-    InputPlatform::Services services = InputPlatform::createForTesting()->backends();
+    InputPlatform::Services services = TestInputPlatform::create()->backends();
     services.accessibility = trust;
     services.textTyping = typing;
     InputPlatform::install(std::make_unique<InputPlatform>(services));
+    DesktopPlatform::install(TestDesktopPlatform::create());
     QVERIFY(server.listen());
     CatalogRoutes::serve(server, QStringLiteral(MQ_FIXTURES_DIR "/catalog-small"));
     EmojiDataManager::setSharedEnvironment(

@@ -1,8 +1,8 @@
 #include "Platform/Input/EventMonitor.h"
 #include "Platform/Input/ModifierFlag.h"
-#include "Platform/Input/TestGlobalEventSource.h"
 #include "Platform/Input/VirtualKey.h"
 #include "common/TestEnvironment.h"
+#include "doubles/TestGlobalEventSource.h"
 
 #include <QApplication>
 #include <QCursor>

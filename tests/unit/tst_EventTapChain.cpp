@@ -1,8 +1,8 @@
 #include "Platform/Input/EventTapChain.h"
 #include "Platform/Input/ModifierFlag.h"
-#include "Platform/Input/TestEventTapBackend.h"
 #include "Platform/Input/VirtualKey.h"
 #include "common/TestEnvironment.h"
+#include "doubles/TestEventTapBackend.h"
 
 #include <QApplication>
 

@@ -1,9 +1,10 @@
 #include "App/HotkeyManager.h"
 #include "Platform/Input/InputPlatform.h"
 #include "Platform/Input/ModifierFlag.h"
-#include "Platform/Input/TestEventTapBackend.h"
 #include "Platform/Input/VirtualKey.h"
 #include "common/TestEnvironment.h"
+#include "doubles/TestEventTapBackend.h"
+#include "doubles/TestInputPlatform.h"
 
 #include <QApplication>
 
@@ -39,7 +40,7 @@ private:
 };
 
 void HotkeyManagerTest::initTestCase() {
-    InputPlatform::install(InputPlatform::createForTesting());
+    InputPlatform::install(TestInputPlatform::create());
     HotkeyManager::shared().onHotkeyTriggered = [this] { ++triggered; };
 }
 

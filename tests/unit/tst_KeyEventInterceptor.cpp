@@ -1,9 +1,10 @@
 #include "App/KeyEventInterceptor.h"
 #include "Platform/Input/InputPlatform.h"
 #include "Platform/Input/ModifierFlag.h"
-#include "Platform/Input/TestEventTapBackend.h"
 #include "Platform/Input/VirtualKey.h"
 #include "common/TestEnvironment.h"
+#include "doubles/TestEventTapBackend.h"
+#include "doubles/TestInputPlatform.h"
 
 #include <QApplication>
 
@@ -35,7 +36,7 @@ class KeyEventInterceptorTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { InputPlatform::install(InputPlatform::createForTesting()); }
+    void initTestCase() { InputPlatform::install(TestInputPlatform::create()); }
     void cleanupTestCase() { InputPlatform::uninstall(); }
 
     void classifiesEveryKeyPress_data();

@@ -1,7 +1,8 @@
 #include "App/PermissionManager.h"
 #include "Platform/Input/InputPlatform.h"
-#include "Platform/Input/TestAccessibility.h"
 #include "common/TestEnvironment.h"
+#include "doubles/TestAccessibility.h"
+#include "doubles/TestInputPlatform.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -74,10 +75,10 @@ void PermissionManagerTest::stoppedPollingNeverCallsBack() {
 }
 
 void PermissionManagerTest::sharedManagerAsksTheInstalledPlatform() {
-    QVERIFY(!PermissionManager::shared().isAccessibilityEnabled());
-    InputPlatform::install(InputPlatform::createForTesting());
+    InputPlatform::install(TestInputPlatform::create());
     auto& trust =
         static_cast<TestAccessibility&>(*InputPlatform::current().backends().accessibility);
+    QVERIFY(!PermissionManager::shared().isAccessibilityEnabled());
     trust.setTrusted(true);
     QVERIFY(PermissionManager::shared().isAccessibilityEnabled());
     PermissionManager::shared().requestAccessibilityPermission();

@@ -4,17 +4,19 @@
 #include "App/MarblequillWindow.h"
 #include "Models/Emoji.h"
 #include "Platform/Desktop/DesktopPlatform.h"
-#include "Platform/Desktop/TestWorkspace.h"
 #include "Platform/Input/InputPlatform.h"
-#include "Platform/Input/TestEventTapBackend.h"
-#include "Platform/Input/TestGlobalEventSource.h"
 #include "Platform/X11/X11Connection.h"
 #include "Platform/X11/X11DesktopPlatform.h"
 #include "Platform/X11/X11InputPlatform.h"
+#include "doubles/TestEventTapBackend.h"
+#include "doubles/TestGlobalEventSource.h"
+#include "doubles/TestWorkspace.h"
 
 #include "Views/EmojiCell.h"
 
 #include "TestEnvironment.h"
+#include "doubles/TestDesktopPlatform.h"
+#include "doubles/TestInputPlatform.h"
 #include "support/WindowProbe.h"
 #include "support/Xdotool.h"
 #include "support/ZenityEntry.h"
@@ -123,7 +125,7 @@ void TestMarblequillWindow::cleanup() {
 }
 
 void TestMarblequillWindow::showingTwiceLeavesOneSetAndDismissingLeavesNone() {
-    InputPlatform::install(InputPlatform::createForTesting());
+    InputPlatform::install(TestInputPlatform::create());
     const InputPlatform::Services& input = InputPlatform::current().backends();
     auto& events = static_cast<TestGlobalEventSource&>(*input.globalEventSource);
     auto& taps = static_cast<TestEventTapBackend&>(*input.eventTapBackend);
@@ -220,7 +222,7 @@ void TestMarblequillWindow::clickInsideKeepsThePanelAndLendsItTheFocus() {
 // openbox refocuses a window by itself when the focus falls back to the root; without a window
 // manager nobody does, so the panel has to.
 void TestMarblequillWindow::focusTakenGoesBackToTheApplicationThatHadIt() {
-    auto desktop = DesktopPlatform::createForTesting();
+    auto desktop = TestDesktopPlatform::create();
     auto& workspace = static_cast<TestWorkspace&>(*desktop->backends().workspace);
     const RunningApplication editor(QStringLiteral("Editor"), QStringLiteral("Notes"), 42, 7);
     workspace.setFrontmostApplication(editor);

@@ -8,13 +8,14 @@
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Input/InputPlatform.h"
-#include "Platform/Input/TestAccessibility.h"
-#include "Platform/Input/TestSyntheticEvents.h"
 #include "Platform/X11/X11DesktopPlatform.h"
 #include "Platform/X11/X11InputPlatform.h"
 #include "Platform/X11/X11SelectionReader.h"
+#include "doubles/TestAccessibility.h"
+#include "doubles/TestSyntheticEvents.h"
 
 #include "TestEnvironment.h"
+#include "doubles/TestInputPlatform.h"
 #include "support/ForeignClipboardOwner.h"
 #include "support/WindowProbe.h"
 #include "support/Xdotool.h"
@@ -353,11 +354,11 @@ void TestTypeManager::typesIntoTheFrontmostApplication() {
         "TypeManager: Verified clipboard now contains: '" + kGrinning + "'",
         "TypeManager: About to simulate paste...",
         "TypeManager: Accessibility trusted = true",
-        "TypeManager: Created CGEventSource successfully",
+        "TypeManager: Created XTEST event source successfully",
         "TypeManager: Created keyDown event with Command modifier",
         "TypeManager: Created keyUp event with Command modifier",
-        "TypeManager: Posting keyDown event to .cghidEventTap...",
-        "TypeManager: Posting keyUp event to .cghidEventTap...",
+        "TypeManager: Posting keyDown event to XTEST...",
+        "TypeManager: Posting keyUp event to XTEST...",
         "TypeManager: Events posted successfully (with 10ms gap between keyDown/keyUp)",
         "TypeManager: simulatePaste returned true",
         "TypeManager: Typed '" + kGrinning + "' (" + (withRecord ? "grinning face" : "unknown") +
@@ -411,7 +412,7 @@ void TestTypeManager::targetApplicationWinsOverTheFrontmostOne() {
 }
 
 TestSyntheticEvents& TestTypeManager::useTestKeys(bool trusted) {
-    InputPlatform::install(InputPlatform::createForTesting());
+    InputPlatform::install(TestInputPlatform::create());
     static_cast<TestAccessibility&>(InputPlatform::current().accessibility()).setTrusted(trusted);
     return static_cast<TestSyntheticEvents&>(InputPlatform::current().syntheticEvents());
 }

@@ -1,9 +1,10 @@
 #include "DesktopPlatform.h"
 
 #include "Platform/Desktop/QtPasteboard.h"
-#include "Platform/Desktop/TestCompositor.h"
-#include "Platform/Desktop/TestWindowBackground.h"
-#include "Platform/Desktop/TestWorkspace.h"
+#include "Platform/Desktop/UnavailableCompositor.h"
+#include "Platform/Desktop/UnavailableWindowBackground.h"
+#include "Platform/Desktop/UnavailableWorkspace.h"
+#include "Platform/Foundation/Log.h"
 
 #include <QCoreApplication>
 
@@ -19,10 +20,10 @@ std::unique_ptr<DesktopPlatform>& installed() {
 DesktopPlatform::DesktopPlatform(Services services)
     : services(std::move(services)) {}
 
-std::unique_ptr<DesktopPlatform> DesktopPlatform::createForTesting() {
-    return std::make_unique<DesktopPlatform>(
-        Services{std::make_shared<TestWorkspace>(), std::make_shared<TestCompositor>(),
-                 std::make_shared<TestWindowBackground>(), std::make_shared<QtPasteboard>()});
+std::unique_ptr<DesktopPlatform> DesktopPlatform::createUnavailable() {
+    return std::make_unique<DesktopPlatform>(Services{
+        std::make_shared<UnavailableWorkspace>(), std::make_shared<UnavailableCompositor>(),
+        std::make_shared<UnavailableWindowBackground>(), std::make_shared<QtPasteboard>()});
 }
 
 void DesktopPlatform::install(std::unique_ptr<DesktopPlatform> platform) {
@@ -35,8 +36,11 @@ void DesktopPlatform::install(std::unique_ptr<DesktopPlatform> platform) {
     Q_UNUSED(releasedOnExit);
 }
 
+// A start-up path that forgot to install a platform would type nothing and report success.
 DesktopPlatform& DesktopPlatform::current() {
-    if (!installed())
-        installed() = createForTesting();
+    if (!installed()) {
+        Log::line(QStringLiteral("DesktopPlatform: used before a platform was installed"));
+        qFatal("DesktopPlatform::current() without an installed platform");
+    }
     return *installed();
 }

@@ -19,21 +19,22 @@ public:
     };
 
     explicit DesktopPlatform(Services services);
-    // Test implementations of every service: an empty workspace, no compositing, backgrounds
-    // only remembered; the pasteboard is Qt's clipboard, which works on any Qt platform.
-    static std::unique_ptr<DesktopPlatform> createForTesting();
+    // Where no display can be reached: no applications, no compositing, no native backgrounds;
+    // the pasteboard is Qt's clipboard, which works on any Qt platform.
+    static std::unique_ptr<DesktopPlatform> createUnavailable();
 
     Workspace& workspace() { return *services.workspace; }
     Compositor& compositor() { return *services.compositor; }
     WindowBackground& windowBackground() { return *services.windowBackground; }
     Pasteboard& pasteboard() { return *services.pasteboard; }
-    // The services this platform was made with, for tests that drive the test implementations.
+    // The services this platform was made with, for tests that drive their own implementations.
     const Services& backends() const { return services; }
 
     // Main thread only, with the application object in place: install before the first use.
     // The platform goes with the application object.
     static void install(std::unique_ptr<DesktopPlatform> platform);
-    // The installed platform; without one, the test implementations.
+    // The installed platform. Using it before one is installed is a programming error: it logs
+    // and aborts.
     static DesktopPlatform& current();
 
 private:

@@ -1,20 +1,14 @@
 #include "InputPlatform.h"
 
-#include "Platform/Input/TestAccessibility.h"
-#include "Platform/Input/TestEventTapBackend.h"
-#include "Platform/Input/TestGlobalEventSource.h"
-#include "Platform/Input/TestSyntheticEvents.h"
-#include "Platform/Input/TestTextTyping.h"
+#include "Platform/Foundation/Log.h"
+#include "Platform/Input/UnavailableEventTapBackend.h"
+#include "Platform/Input/UnavailableGlobalEventSource.h"
+#include "Platform/Input/UnavailableSyntheticEvents.h"
+#include "Platform/Input/UnavailableTextTyping.h"
 
 #include <QCoreApplication>
 
 namespace {
-
-std::shared_ptr<TextTyping> unavailableTextTyping() {
-    auto typing = std::make_shared<TestTextTyping>();
-    typing->setAvailable(false);
-    return typing;
-}
 
 std::unique_ptr<InputPlatform>& installed() {
     static std::unique_ptr<InputPlatform> platform;
@@ -28,25 +22,15 @@ InputPlatform::InputPlatform(Services services)
     , tapChain(*this->services.eventTapBackend)
     , monitor(*this->services.globalEventSource) {
     if (!this->services.textTyping)
-        this->services.textTyping = unavailableTextTyping();
-}
-
-std::unique_ptr<InputPlatform> InputPlatform::createForTesting() {
-    return std::make_unique<InputPlatform>(
-        Services{std::make_shared<TestEventTapBackend>(), std::make_shared<TestGlobalEventSource>(),
-                 std::make_shared<TestSyntheticEvents>(), std::make_shared<TestAccessibility>()});
+        this->services.textTyping = std::make_shared<UnavailableTextTyping>();
 }
 
 std::unique_ptr<InputPlatform>
 InputPlatform::createUnavailable(std::shared_ptr<Accessibility> accessibility) {
-    auto taps = std::make_shared<TestEventTapBackend>();
-    taps->setAvailable(false);
-    auto events = std::make_shared<TestGlobalEventSource>();
-    events->setAvailable(false);
-    auto synthetic = std::make_shared<TestSyntheticEvents>();
-    synthetic->setAvailable(false);
-    return std::make_unique<InputPlatform>(Services{
-        std::move(taps), std::move(events), std::move(synthetic), std::move(accessibility)});
+    return std::make_unique<InputPlatform>(
+        Services{std::make_shared<UnavailableEventTapBackend>(),
+                 std::make_shared<UnavailableGlobalEventSource>(),
+                 std::make_shared<UnavailableSyntheticEvents>(), std::move(accessibility)});
 }
 
 void InputPlatform::install(std::unique_ptr<InputPlatform> platform) {
@@ -64,8 +48,11 @@ void InputPlatform::uninstall() {
     installed().reset();
 }
 
+// A start-up path that forgot to install a platform would type nothing and report success.
 InputPlatform& InputPlatform::current() {
-    if (!installed())
-        installed() = createUnavailable(std::make_shared<TestAccessibility>());
+    if (!installed()) {
+        Log::line(QStringLiteral("InputPlatform: used before a platform was installed"));
+        qFatal("InputPlatform::current() without an installed platform");
+    }
     return *installed();
 }

@@ -24,8 +24,6 @@ public:
     };
 
     explicit InputPlatform(Services services);
-    // Test implementations of every service: trust withheld, taps and monitors available.
-    static std::unique_ptr<InputPlatform> createForTesting();
     // For systems that offer no input services: taps, monitors and posting refused, with
     // `accessibility` saying why.
     static std::unique_ptr<InputPlatform>
@@ -36,14 +34,15 @@ public:
     SyntheticEvents& syntheticEvents() { return *services.syntheticEvents; }
     Accessibility& accessibility() { return *services.accessibility; }
     TextTyping& textTyping() { return *services.textTyping; }
-    // The services this platform was made with, for tests that drive the test implementations.
+    // The services this platform was made with, for tests that drive their own implementations.
     const Services& backends() const { return services; }
 
     // Main thread only, with the application object in place. Install before the first use;
     // the platform is uninstalled when the application object goes, if not before.
     static void install(std::unique_ptr<InputPlatform> platform);
     static void uninstall();
-    // The installed platform; without one, the test implementations with nothing granted.
+    // The installed platform. Using it before one is installed, or after it went, is a
+    // programming error: it logs and aborts.
     static InputPlatform& current();
 
 private:

@@ -21,4 +21,7 @@ public:
     // after this call arrive after the text. False, with nothing typed, when the system's
     // event posting is unavailable.
     virtual bool typeText(const QString& text) = 0;
+
+    // What sends the keys, for the log: "XTEST", "RemoteDesktop portal".
+    virtual QString mechanism() const = 0;
 };

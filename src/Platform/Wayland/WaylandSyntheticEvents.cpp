@@ -82,3 +82,7 @@ bool WaylandSyntheticEvents::typeText(const QString& text) {
 bool WaylandSyntheticEvents::isGranted() const {
     return portal && portal->state() == RemoteDesktopPortal::State::granted;
 }
+
+QString WaylandSyntheticEvents::mechanism() const {
+    return QStringLiteral("RemoteDesktop portal");
+}

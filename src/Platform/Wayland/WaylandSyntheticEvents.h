@@ -15,6 +15,7 @@ public:
     bool postKey(quint16 keyCode, quint64 modifierFlags) override;
     // The portal finds a key for each keysym itself.
     bool typeText(const QString& text) override;
+    QString mechanism() const override;
 
 private:
     bool isGranted() const;

@@ -9,7 +9,7 @@
 std::unique_ptr<DesktopPlatform> X11DesktopPlatform::create(const QByteArray& displayName) {
     std::shared_ptr<X11Connection> connection = X11Connection::open(displayName);
     if (!connection)
-        return DesktopPlatform::createForTesting();
+        return DesktopPlatform::createUnavailable();
     return std::make_unique<DesktopPlatform>(DesktopPlatform::Services{
         std::make_shared<X11Workspace>(connection), std::make_shared<X11Compositor>(connection),
         std::make_shared<X11WindowBackground>(connection),

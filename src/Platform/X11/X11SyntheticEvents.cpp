@@ -101,3 +101,7 @@ void X11SyntheticEvents::fake(uint8_t type, xcb_keycode_t keycode) {
     xcb_test_fake_input(connection->handle(), type, keycode, XCB_CURRENT_TIME, connection->root(),
                         0, 0, XCB_NONE);
 }
+
+QString X11SyntheticEvents::mechanism() const {
+    return QStringLiteral("XTEST");
+}

@@ -20,6 +20,7 @@ public:
 
     bool postKey(quint16 keyCode, quint64 modifierFlags) override;
     bool typeText(const QString& text) override;
+    QString mechanism() const override;
 
 private:
     struct Stroke {

@@ -18,6 +18,7 @@ public:
 
     bool postKey(quint16 keyCode, quint64 modifierFlags) override;
     bool typeText(const QString& text) override;
+    QString mechanism() const override { return QStringLiteral("test"); }
 
     void setAvailable(bool isAvailable) { available = isAvailable; }
     const std::vector<PostedKey>& postedKeys() const { return posted; }

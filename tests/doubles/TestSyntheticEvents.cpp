@@ -1,4 +1,4 @@
-#include "TestSyntheticEvents.h"
+#include "doubles/TestSyntheticEvents.h"
 
 bool TestSyntheticEvents::postKey(quint16 keyCode, quint64 modifierFlags) {
     if (!available)

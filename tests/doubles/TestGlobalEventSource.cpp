@@ -1,4 +1,4 @@
-#include "TestGlobalEventSource.h"
+#include "doubles/TestGlobalEventSource.h"
 
 bool TestGlobalEventSource::start(Sink eventSink) {
     if (!available)

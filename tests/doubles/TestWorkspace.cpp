@@ -1,4 +1,4 @@
-#include "TestWorkspace.h"
+#include "doubles/TestWorkspace.h"
 
 bool TestWorkspace::activate(const RunningApplication& application, ActivationOptions options) {
     activated.push_back({application, options});

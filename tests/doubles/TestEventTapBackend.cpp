@@ -1,4 +1,4 @@
-#include "TestEventTapBackend.h"
+#include "doubles/TestEventTapBackend.h"
 
 #include "Platform/Input/EventTapChain.h"
 

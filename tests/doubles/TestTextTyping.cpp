@@ -1,4 +1,4 @@
-#include "TestTextTyping.h"
+#include "doubles/TestTextTyping.h"
 
 bool TestTextTyping::type(const QString& text) {
     if (!available || failing)

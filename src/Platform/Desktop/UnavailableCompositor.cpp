@@ -1,0 +1,5 @@
+#include "UnavailableCompositor.h"
+
+bool UnavailableCompositor::isActive() const {
+    return false;
+}

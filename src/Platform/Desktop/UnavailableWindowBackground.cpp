@@ -1,0 +1,3 @@
+#include "UnavailableWindowBackground.h"
+
+void UnavailableWindowBackground::set(quint64, std::optional<QColor>) {}

@@ -1,0 +1,7 @@
+#include "UnavailableGlobalEventSource.h"
+
+bool UnavailableGlobalEventSource::start(Sink) {
+    return false;
+}
+
+void UnavailableGlobalEventSource::stop() {}

@@ -1,0 +1,9 @@
+#include "UnavailableTextTyping.h"
+
+bool UnavailableTextTyping::isAvailable() const {
+    return false;
+}
+
+bool UnavailableTextTyping::type(const QString&) {
+    return false;
+}
