@@ -3,7 +3,7 @@
 #   sanitize.sh asan [ctest args...]  AddressSanitizer + UndefinedBehaviorSanitizer, every test
 #   sanitize.sh tsan [ctest args...]  ThreadSanitizer, the tests whose code runs on several threads
 # Any report fails the run, also one from a program a test started and whose exit status it does
-# not read: every report is written to <build>/sanitizer-reports/, and the run ends by printing
+# not read: every report is kept in <build>/sanitizer-reports/, and the run ends by printing
 # them. Build folders: build-asan/, build-tsan/ (or $MQ_BUILD_DIR).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -47,14 +47,26 @@ fi
 # The default catalogue, as scripts/test.sh builds it, for the tests that read the whole of it.
 "$root/tools/catalog/build.sh" "$build/catalog" >/dev/null
 
-reports="$build/sanitizer-reports"
-rm -rf "$reports"
-mkdir -p "$reports"
+# Programs that tests run as another user (the Wayland session's) must read the suppressions and
+# write their reports, wherever the checkout lies and whatever its folders allow: both live in a
+# folder of their own that every user may use, and the reports are kept in the build at the end.
+kept="$build/sanitizer-reports"
+rm -rf "$kept"
+shared="$(mktemp -d "${TMPDIR:-/tmp}/mq-sanitizers.XXXXXX")"
+chmod 755 "$shared"
+cp "$root/scripts/lsan.supp" "$shared/lsan.supp"
+reports="$shared/reports"
+mkdir -m 1777 "$reports"
+keep_reports() {
+    cp -r "$reports" "$kept"
+    rm -rf "$shared"
+}
+trap keep_reports EXIT
 # Freed blocks wait in the quarantine, where a use after free is caught, for 32 MiB of later
 # frees, and in a cache of 256 KiB for each thread (the defaults: 256 MiB and 1 MiB); tst_Soak
 # allows its resident memory to grow by as much.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=1:quarantine_size_mb=32:thread_local_quarantine_size_kb=256:log_path=$reports/asan:log_exe_name=1"
-export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+export LSAN_OPTIONS="suppressions=$shared/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan:log_exe_name=1"
 # Qt is not instrumented, so ThreadSanitizer cannot see the locking inside it and would report
 # Qt's own objects passed between Qt's own threads. It still checks every access our code makes;
@@ -93,7 +105,7 @@ fi
 found=("$reports"/*)
 if [ -e "${found[0]}" ]; then
     for report in "${found[@]}"; do
-        echo "===== $report"
+        echo "===== $kept/${report##*/}"
         cat "$report"
     done
     echo "sanitize: ${#found[@]} sanitizer report(s), above" >&2
