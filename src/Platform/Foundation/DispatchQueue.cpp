@@ -8,11 +8,26 @@
 
 namespace {
 
+// The global queue's threads, apart from Qt's global pool. A pool thread lets go of its
+// thread-local caches (Qt keeps a font cache per thread, glyph images included) only when it
+// exits, so ours end as soon as they are idle: the background app holds none of them. Qt's own
+// pool keeps its default, since painting splits large fills across it: with threads that ended
+// at once, every show of the panel would start a score of them and wait for them.
+QThreadPool& globalQueuePool() {
+    static QThreadPool pool;
+    static const bool endsIdleThreads = [] {
+        pool.setExpiryTimeout(0);
+        return true;
+    }();
+    Q_UNUSED(endsIdleThreads);
+    return pool;
+}
+
 // Qt's pool hands each task to one of its threads under a lock of its own; the token stands for
 // that lock (see ThreadHandOff).
 void startOnGlobalPool(std::function<void()> task) {
     if constexpr (!ThreadHandOff::isMarked) {
-        QThreadPool::globalInstance()->start(std::move(task));
+        globalQueuePool().start(std::move(task));
     } else {
         static char poolQueue;
         std::function<void()> marked = [task = std::move(task)] {
@@ -20,7 +35,7 @@ void startOnGlobalPool(std::function<void()> task) {
             task();
         };
         ThreadHandOff::sent(&poolQueue);
-        QThreadPool::globalInstance()->start(std::move(marked));
+        globalQueuePool().start(std::move(marked));
     }
 }
 
@@ -41,15 +56,11 @@ DispatchQueue& DispatchQueue::global() {
     return queue;
 }
 
-// A pool thread lets go of its thread-local caches (Qt keeps a font cache per thread, glyph
-// images included) only when it exits; the background app should not hold them while idle.
 DispatchQueue::DispatchQueue(QString label, Kind kind)
     : queueLabel(std::move(label))
     , kind(kind) {
     if (kind == Kind::Serial)
         worker = std::thread([this] { runWorker(); });
-    else
-        QThreadPool::globalInstance()->setExpiryTimeout(0);
 }
 
 DispatchQueue::~DispatchQueue() {
