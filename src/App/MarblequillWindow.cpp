@@ -195,6 +195,9 @@ void MarblequillWindow::makeKeyAndOrderFront() {
     closingClick.reset();
     configureVisualEffects();
     show();
+    // Showing leaves a layout request pending; handled after the first paint, it would lay out
+    // and paint the whole panel a second time.
+    QCoreApplication::sendPostedEvents(this, QEvent::LayoutRequest);
     // Nobody stacks an unmanaged window but its owner.
     raise();
     installEventMonitors();
