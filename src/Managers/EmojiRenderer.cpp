@@ -1,5 +1,6 @@
 #include "EmojiRenderer.h"
 
+#include "Managers/EmojiDataManager.h"
 #include "Platform/Desktop/EmojiFont.h"
 #include "Platform/Desktop/FontPoints.h"
 #include "Platform/Foundation/Dispatch.h"
@@ -22,6 +23,11 @@ EmojiRenderer& EmojiRenderer::shared() {
     return renderer;
 }
 
+EmojiRenderer::EmojiRenderer() {
+    if (const std::optional<QString> cacheFolder = EmojiDataManager::defaultCacheDirectory())
+        onDisk_.emplace(*cacheFolder + QStringLiteral("/drawn"));
+}
+
 std::optional<QImage> EmojiRenderer::renderEmoji(const QString& text, double size) {
     const QString key = cacheKey(text, size);
     if (const auto cached = cache_.constFind(key); cached != cache_.constEnd())
@@ -38,6 +44,14 @@ bool EmojiRenderer::hasCachedImage(const QString& text, double size) const {
 }
 
 void EmojiRenderer::prerender(const QStringList& texts, double size) {
+    const Canvas canvas = canvasFor(size);
+    const DrawnEmojiCache::Drawing drawing = drawingOf(texts, canvas, size);
+    if (onDisk_) {
+        if (const std::optional<Drawn> kept = onDisk_->load(drawing)) {
+            store(*kept);
+            return;
+        }
+    }
     QStringList missing;
     for (const QString& text : texts) {
         const QString key = cacheKey(text, size);
@@ -47,21 +61,45 @@ void EmojiRenderer::prerender(const QStringList& texts, double size) {
         }
     }
     if (!missing.isEmpty())
-        drawInBackground(missing, canvasFor(size), size);
+        drawInBackground(missing, canvas, drawing);
+}
+
+DrawnEmojiCache::Drawing EmojiRenderer::drawingOf(const QStringList& texts, const Canvas& canvas,
+                                                  double size) {
+    return {EmojiFont::shared().fontFile(), canvas.font.toString(), size, canvas.pixelRatio, texts};
 }
 
 // One batch at a time on the global queue, each scheduling the next: the first sections are
 // ready first, every batch reaches the cache as soon as it is drawn, and the main thread's own
 // drawing meets a single worker rather than a pool's worth.
-void EmojiRenderer::drawInBackground(const QStringList& texts, const Canvas& canvas, double size) {
-    DispatchQueue::global().async([texts, canvas, size] {
+void EmojiRenderer::drawInBackground(const QStringList& texts, const Canvas& canvas,
+                                     const DrawnEmojiCache::Drawing& drawing) {
+    DispatchQueue::global().async([texts, canvas, drawing] {
         Drawn images;
         for (const QString& text : texts.first(std::min(prerenderBatch, texts.size())))
-            images.append({cacheKey(text, size), drawn(text, canvas).value_or(QImage())});
-        Dispatch::mainAsync([images] { shared().store(images); });
-        if (texts.size() > prerenderBatch)
-            drawInBackground(texts.sliced(prerenderBatch), canvas, size);
+            images.append({cacheKey(text, drawing.size), drawn(text, canvas).value_or(QImage())});
+        const bool last = texts.size() <= prerenderBatch;
+        Dispatch::mainAsync([images, last, drawing] {
+            shared().store(images);
+            if (last)
+                shared().keepOnDisk(drawing);
+        });
+        if (!last)
+            drawInBackground(texts.sliced(prerenderBatch), canvas, drawing);
     });
+}
+
+// Written on the global queue: the images are shared, not copied, on their way there.
+void EmojiRenderer::keepOnDisk(const DrawnEmojiCache::Drawing& drawing) {
+    if (!onDisk_)
+        return;
+    Drawn images;
+    for (const QString& text : drawing.texts) {
+        const QString key = cacheKey(text, drawing.size);
+        images.append({key, cache_.value(key)});
+    }
+    DispatchQueue::global().async(
+        [cache = *onDisk_, drawing, images] { cache.save(drawing, images); });
 }
 
 void EmojiRenderer::store(const Drawn& images) {

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "Managers/DrawnEmojiCache.h"
+
 #include <optional>
 
 class EmojiFont;
@@ -27,7 +29,8 @@ public:
 
     // Draws the texts the cache lacks on a worker thread and adds them to the cache on the main
     // thread, so that renderEmoji finds them ready: a colour glyph takes about a millisecond to
-    // draw, too long for the paint of a scroll frame that shows a row of new emoji.
+    // draw, too long for the paint of a scroll frame that shows a row of new emoji. What it drew
+    // is kept on disk, so that a later launch asked for the same texts maps them instead.
     void prerender(const QStringList& texts, double size);
 
 private:
@@ -36,9 +39,9 @@ private:
         QFont font; // the application font at the size
         qreal pixelRatio;
     };
-    using Drawn = QList<QPair<QString, QImage>>; // cache key, image (null: measured empty)
+    using Drawn = DrawnEmojiCache::Images;
 
-    EmojiRenderer() = default;
+    EmojiRenderer();
 
     static QString cacheKey(const QString& text, double size);
     static Canvas canvasFor(double size);
@@ -48,9 +51,16 @@ private:
     static QSizeF measuredSize(const QFont& font, const QString& text);
     static QImage draw(const QString& text, const QFont& font, const QSizeF& size,
                        qreal pixelRatio);
-    static void drawInBackground(const QStringList& texts, const Canvas& canvas, double size);
+    static DrawnEmojiCache::Drawing drawingOf(const QStringList& texts, const Canvas& canvas,
+                                              double size);
+    // Draws the texts, and once the last of them is in the cache keeps `drawing` on disk.
+    static void drawInBackground(const QStringList& texts, const Canvas& canvas,
+                                 const DrawnEmojiCache::Drawing& drawing);
     void store(const Drawn& images);
+    void keepOnDisk(const DrawnEmojiCache::Drawing& drawing);
 
     QHash<QString, QImage> cache_;
     QSet<QString> pending_;
+    // Without a cache folder, nothing is kept on disk.
+    std::optional<DrawnEmojiCache> onDisk_;
 };
