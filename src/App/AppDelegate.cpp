@@ -11,6 +11,7 @@
 #include "Managers/TypeManager.h"
 #include "Managers/UpdateManager.h"
 #include "Managers/UserLanguage.h"
+#include "Models/CatalogueList.h"
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -208,6 +209,13 @@ void AppDelegate::setupNotificationObservers() {
     NotificationCenter::defaultCenter().addObserver(
         EmojiGridViewController::emojiSelectedNotification, this,
         [this](const Notification& notification) { handleEmojiSelected(notification); });
+    NotificationCenter::defaultCenter().addObserver(
+        RecentEmojisManager::recentsChangedNotification, this,
+        [this](const Notification& notification) {
+            if (searchManager)
+                searchManager->setRecentCodepoints(
+                    notification.userInfo.value(QStringLiteral("codepoints")).toStringList());
+        });
     QPointer<AppDelegate> self(this);
     SkinTonePopoverController::shared().onSkinToneSelected = [self](SkinTone tone,
                                                                     const Emoji& emoji) {
@@ -228,30 +236,64 @@ void AppDelegate::loadEmojiManifest() {
                 return;
             }
             Log::line(QStringLiteral("[Marblequill] Manifest loaded successfully"));
-            self->loadTranslationsThenInstall();
+            self->installCatalogueThenRefresh();
         });
 }
 
-// The grid, the tabs and the search come up once, already in the user's language.
-void AppDelegate::loadTranslationsThenInstall() {
+// The grid, the tabs and the search come up at once from the manifest, in the user's language
+// when its names are cached; what the network brings later is applied when it arrives.
+void AppDelegate::installCatalogueThenRefresh() {
+    EmojiDataManager& data = EmojiDataManager::shared();
+    const QString language = UserLanguage::translationAmong(
+        data.cachedCatalogueList(CatalogueList::languagesFileName).value_or(QStringList()));
+    if (!language.isEmpty())
+        data.useCachedLocale(language);
+    popularity =
+        data.cachedCatalogueList(CatalogueList::popularityFileName).value_or(QStringList());
+    installLoadedManifest();
+    refreshCatalogueExtras();
+}
+
+// Only a language the catalogue lists is asked for.
+void AppDelegate::refreshCatalogueExtras() {
     QPointer<AppDelegate> self(this);
-    EmojiDataManager::shared().fetchLocale(UserLanguage::translationCandidates(), [self](bool) {
-        if (self)
-            self->installLoadedManifest();
+    EmojiDataManager& data = EmojiDataManager::shared();
+    data.fetchCatalogueList(CatalogueList::popularityFileName, [self](const QStringList& order) {
+        if (self && order != self->popularity) {
+            self->popularity = order;
+            self->installSearch();
+        }
+    });
+    data.fetchCatalogueList(CatalogueList::languagesFileName, [self](const QStringList& languages) {
+        const QString language = UserLanguage::translationAmong(languages);
+        if (!self || language.isEmpty())
+            return;
+        const std::optional<LocaleCatalog> before = EmojiDataManager::shared().locale();
+        EmojiDataManager::shared().fetchLocale({language}, [self, before](bool found) {
+            if (self && found && EmojiDataManager::shared().locale() != before)
+                self->installLoadedManifest();
+        });
     });
 }
 
 void AppDelegate::installLoadedManifest() {
-    const std::optional<Manifest>& manifest = EmojiDataManager::shared().manifest();
-    if (!manifest)
+    if (!EmojiDataManager::shared().manifest())
         return;
     if (emojiGridViewController)
         emojiGridViewController->reloadData();
     if (categoryTabBar)
         categoryTabBar->configure(EmojiDataManager::shared().displayCategories());
+    installSearch();
+}
+
+void AppDelegate::installSearch() {
+    const std::optional<Manifest>& manifest = EmojiDataManager::shared().manifest();
+    if (!manifest)
+        return;
     // Replacing the manager ends the previous one's pending work: it was its only owner.
     searchManager = std::make_unique<SearchManager>(*manifest, EmojiDataManager::shared().locale(),
-                                                    kSearchDebounceMs);
+                                                    kSearchDebounceMs, popularity);
+    searchManager->setRecentCodepoints(RecentEmojisManager::shared().codepoints());
     if (searchBarView)
         searchBarView->connectTo(*searchManager);
 }

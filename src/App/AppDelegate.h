@@ -54,9 +54,11 @@ private:
     void setupHotkey();
     void setupNotificationObservers();
     void loadEmojiManifest();
-    void loadTranslationsThenInstall();
     void installLoadedManifest();
     void initializeUpdater();
+    void installCatalogueThenRefresh();
+    void refreshCatalogueExtras();
+    void installSearch();
     void applyLaunchOptions();
     void installQuitKeyEquivalent();
     void handleTrayActivation(QSystemTrayIcon::ActivationReason reason);
@@ -84,4 +86,5 @@ private:
     QPointer<SearchBarView> searchBarView;
     QPointer<CategoryTabBar> categoryTabBar;
     std::unique_ptr<SearchManager> searchManager;
+    QStringList popularity;
 };

@@ -1,5 +1,7 @@
 #include "EmojiDataManager.h"
 
+#include "Models/CatalogueList.h"
+
 #include "EmojiRenderer.h"
 #include "SecretsFile.h"
 
@@ -317,6 +319,22 @@ std::optional<QString> EmojiDataManager::cachedLocalePath(const QString& languag
            language + QStringLiteral(".json");
 }
 
+std::optional<EmojiDataManager::CatalogueFile>
+EmojiDataManager::localeFile(const QString& language) const {
+    const std::optional<QUrl> url = localeURL(language);
+    if (!url)
+        return std::nullopt;
+    return CatalogueFile{*url, cachedLocalePath(language), QStringLiteral("names in ") + language};
+}
+
+EmojiDataManager::CatalogueFile EmojiDataManager::listFile(const QString& fileName) const {
+    return CatalogueFile{appendingPathComponent(environment.baseURL, fileName),
+                         environment.cacheDirectory ? std::optional(*environment.cacheDirectory +
+                                                                    QLatin1Char('/') + fileName)
+                                                    : std::nullopt,
+                         fileName};
+}
+
 void EmojiDataManager::fetchLocale(const QStringList& languages, LocaleCompletion completion) {
     if (languages.isEmpty()) {
         finishLater<bool>(completion, false);
@@ -324,71 +342,108 @@ void EmojiDataManager::fetchLocale(const QStringList& languages, LocaleCompletio
     }
     const QString language = languages.first();
     const QStringList others = languages.mid(1);
-    const std::optional<QUrl> url = localeURL(language);
-    if (!url) {
+    const std::optional<CatalogueFile> file = localeFile(language);
+    if (!file) {
         fetchLocale(others, completion);
         return;
     }
-    if (!isCachedFileExpired(cachedLocalePath(language))) {
-        if (const std::optional<LocaleCatalog> cached = loadLocaleFromCache(language)) {
-            finishWithLocale(*cached, completion);
+    QPointer<EmojiDataManager> self(this);
+    fetchCatalogueFile<LocaleCatalog>(
+        *file, [language](const QByteArray& bytes) { return decodeLocale(language, bytes); },
+        [self, others, completion](const std::optional<LocaleCatalog>& locale) {
+            if (!self)
+                return;
+            if (locale)
+                self->finishWithLocale(*locale, completion);
+            else
+                self->fetchLocale(others, completion);
+        });
+}
+
+bool EmojiDataManager::useCachedLocale(const QString& language) {
+    const std::optional<CatalogueFile> file = localeFile(language);
+    if (!file)
+        return false;
+    const std::optional<LocaleCatalog> cached = loadCachedFile<LocaleCatalog>(
+        *file, [language](const QByteArray& bytes) { return decodeLocale(language, bytes); });
+    if (cached)
+        currentLocale = cached;
+    return cached.has_value();
+}
+
+void EmojiDataManager::fetchCatalogueList(const QString& fileName,
+                                          std::function<void(QStringList)> completion) {
+    fetchCatalogueFile<QStringList>(listFile(fileName), &CatalogueList::decode,
+                                    [completion](const std::optional<QStringList>& list) {
+                                        if (completion)
+                                            completion(list.value_or(QStringList()));
+                                    });
+}
+
+std::optional<QStringList> EmojiDataManager::cachedCatalogueList(const QString& fileName) const {
+    return loadCachedFile<QStringList>(listFile(fileName), &CatalogueList::decode);
+}
+
+template <typename T>
+void EmojiDataManager::fetchCatalogueFile(const CatalogueFile& file, const FileDecoder<T>& decode,
+                                          std::function<void(const std::optional<T>&)> completion) {
+    if (!isCachedFileExpired(file.cachePath)) {
+        if (std::optional<T> cached = loadCachedFile(file, decode)) {
+            finishLater<std::optional<T>>(completion, std::move(cached));
             return;
         }
     }
-    const HttpRequest request{*url, timeoutMs(), maxManifestBytes};
+    const HttpRequest request{file.url, timeoutMs(), maxManifestBytes};
     QPointer<EmojiDataManager> self(this);
     HttpClient::shared().get(
-        request, this, [self, language, others, completion](const HttpResponse& response) {
+        request, this, [self, file, decode, completion](const HttpResponse& response) {
             if (!self)
                 return;
             std::optional<ManifestError> failure = responseFailure<ManifestError>(response);
             if (!failure) {
-                const Result<LocaleCatalog, QString> decoded =
-                    decodeLocale(language, response.body);
+                const Result<T, QString> decoded = decode(response.body);
                 if (decoded.isSuccess()) {
-                    self->storeLocale(language, response.body);
-                    self->finishWithLocale(decoded.value(), completion);
+                    self->storeCatalogueFile(file, response.body);
+                    completion(decoded.value());
                     return;
                 }
                 failure = ManifestError::parsingError(decoded.error());
             }
-            if (const std::optional<LocaleCatalog> stale = self->loadLocaleFromCache(language)) {
-                Log::line(QStringLiteral("Network error, using cached names in %1: %2")
-                              .arg(language, failure->description()));
-                self->finishWithLocale(*stale, completion);
+            if (std::optional<T> stale = self->loadCachedFile(file, decode)) {
+                Log::line(QStringLiteral("Network error, using cached %1: %2")
+                              .arg(file.what, failure->description()));
+                completion(stale);
                 return;
             }
-            Log::line(QStringLiteral("No names in %1: %2").arg(language, failure->description()));
-            self->fetchLocale(others, completion);
+            Log::line(QStringLiteral("No %1: %2").arg(file.what, failure->description()));
+            completion(std::nullopt);
         });
 }
 
-std::optional<LocaleCatalog> EmojiDataManager::loadLocaleFromCache(const QString& language) const {
-    const std::optional<QString> path = cachedLocalePath(language);
-    if (!path || !QFileInfo::exists(*path))
+template <typename T>
+std::optional<T> EmojiDataManager::loadCachedFile(const CatalogueFile& file,
+                                                  const FileDecoder<T>& decode) const {
+    if (!file.cachePath || !QFileInfo::exists(*file.cachePath))
         return std::nullopt;
-    QFile file(*path);
-    const Result<LocaleCatalog, QString> decoded =
-        file.open(QIODevice::ReadOnly)
-            ? decodeLocale(language, file.readAll())
-            : Result<LocaleCatalog, QString>::failure(file.errorString());
+    QFile cached(*file.cachePath);
+    const Result<T, QString> decoded = cached.open(QIODevice::ReadOnly)
+                                           ? decode(cached.readAll())
+                                           : Result<T, QString>::failure(cached.errorString());
     if (!decoded.isSuccess()) {
-        Log::line(
-            QStringLiteral("Failed to load cached names in %1: %2").arg(language, decoded.error()));
+        Log::line(QStringLiteral("Failed to load cached %1: %2").arg(file.what, decoded.error()));
         return std::nullopt;
     }
     return decoded.value();
 }
 
 // The body as it came: it decoded, so the next launch decodes it the same way.
-void EmojiDataManager::storeLocale(const QString& language, const QByteArray& body) const {
-    const std::optional<QString> path = cachedLocalePath(language);
-    if (!path)
+void EmojiDataManager::storeCatalogueFile(const CatalogueFile& file, const QByteArray& body) const {
+    if (!file.cachePath)
         return;
-    createDirectoryIfNeeded(QFileInfo(*path).path(),
+    createDirectoryIfNeeded(QFileInfo(*file.cachePath).path(),
                             QStringLiteral("Failed to create names directory: "));
-    if (const std::optional<QString> error = writeAtomically(*path, body))
-        Log::line(QStringLiteral("Warning: Failed to cache names in %1: %2").arg(language, *error));
+    if (const std::optional<QString> error = writeAtomically(*file.cachePath, body))
+        Log::line(QStringLiteral("Warning: Failed to cache %1: %2").arg(file.what, *error));
 }
 
 void EmojiDataManager::finishWithLocale(const LocaleCatalog& locale,

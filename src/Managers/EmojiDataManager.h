@@ -91,6 +91,15 @@ public:
     // most 24 hours old is used without a request, an older one when the download fails.
     void fetchLocale(const QStringList& languages, LocaleCompletion completion);
     const std::optional<LocaleCatalog>& locale() const { return currentLocale; }
+    // The cached names in `language`, whatever their age, become the locale at once: a launch
+    // never waits on the network for a language it has seen before. False without a usable copy.
+    bool useCachedLocale(const QString& language);
+    // A list served beside the manifest (CatalogueList: languages.json, popularity.json), kept
+    // like the names: from a cache at most 24 hours old, else downloaded, else a stale cache;
+    // empty when none of them gives one.
+    void fetchCatalogueList(const QString& fileName, std::function<void(QStringList)> completion);
+    // The cached copy of such a list, whatever its age.
+    std::optional<QStringList> cachedCatalogueList(const QString& fileName) const;
     // The manifest's categories, named in the locale's language where it has a name.
     QList<EmojiCategory> displayCategories() const;
     // The emoji's name in the locale's language where it has one, else the manifest's.
@@ -122,6 +131,23 @@ signals:
     void loadingStateWillChange(const LoadingState& newState);
 
 private:
+    // A file beside the manifest: where it is served, where its copy is cached, and how log
+    // lines name it ("names in de").
+    struct CatalogueFile {
+        QUrl url;
+        std::optional<QString> cachePath;
+        QString what;
+    };
+    template <typename T> using FileDecoder = std::function<Result<T, QString>(const QByteArray&)>;
+    template <typename T>
+    void fetchCatalogueFile(const CatalogueFile& file, const FileDecoder<T>& decode,
+                            std::function<void(const std::optional<T>&)> completion);
+    template <typename T>
+    std::optional<T> loadCachedFile(const CatalogueFile& file, const FileDecoder<T>& decode) const;
+    void storeCatalogueFile(const CatalogueFile& file, const QByteArray& body) const;
+    std::optional<CatalogueFile> localeFile(const QString& language) const;
+    CatalogueFile listFile(const QString& fileName) const;
+
     using FetchCompletion = std::function<void(const Result<Manifest, ManifestError>& result)>;
 
     static QUrl appendingPathComponent(const QUrl& base, const QString& component);
@@ -132,8 +158,6 @@ private:
     void createCacheDirectoryIfNeeded() const;
     bool isCacheExpired() const;
     bool isCachedFileExpired(const std::optional<QString>& path) const;
-    std::optional<LocaleCatalog> loadLocaleFromCache(const QString& language) const;
-    void storeLocale(const QString& language, const QByteArray& body) const;
     void finishWithLocale(const LocaleCatalog& locale, const LocaleCompletion& completion);
     std::optional<Manifest> loadManifestFromCache() const;
     // The error's text when the manifest could not be written.

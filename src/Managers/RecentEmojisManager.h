@@ -26,6 +26,8 @@ public:
     // Moves the code point to the front (inserting it when new) and persists the list at once.
     void addRecent(const QString& codepoint);
 
+    // The recorded code points, newest first.
+    const QStringList& codepoints() const { return recentCodepoints; }
     // Resolves against the data service's current manifest.
     QList<Emoji> recentEmojis();
     // Resolves against `manifest`, dropping for good the code points it does not know.

@@ -49,3 +49,10 @@ QStringList UserLanguage::candidatesFor(const QString& localeName) {
     candidates.append(language);
     return candidates;
 }
+
+QString UserLanguage::translationAmong(const QStringList& available) {
+    for (const QString& candidate : translationCandidates())
+        if (available.contains(candidate))
+            return candidate;
+    return {};
+}

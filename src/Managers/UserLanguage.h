@@ -14,6 +14,9 @@ public:
     static QStringList translationCandidates();
     // The same for one locale name ("pt_BR.UTF-8", "zh_TW", "fr").
     static QStringList candidatesFor(const QString& localeName);
+    // The first candidate that `available` (the catalogue's translations) holds; empty when
+    // none does, so that no language the catalogue lacks is ever asked for.
+    static QString translationAmong(const QStringList& available);
 
 private:
     static QString chosenLocaleName();

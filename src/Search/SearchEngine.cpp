@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -24,9 +25,24 @@ bool equals(CharacterSpan a, CharacterSpan b) {
 
 } // namespace
 
-SearchEngine::SearchEngine(const Manifest& manifest, std::optional<LocaleCatalog> translation)
+SearchEngine::SearchEngine(const Manifest& manifest, std::optional<LocaleCatalog> translation,
+                           QStringList popularity)
     : allEmojis(manifest.allEmojis())
-    , translation(std::move(translation)) {}
+    , translation(std::move(translation))
+    , popularity(std::move(popularity)) {}
+
+void SearchEngine::setRecentCodepoints(const QStringList& codepoints) {
+    auto ranks = std::make_shared<RecentRanks>();
+    for (int rank = static_cast<int>(codepoints.size()) - 1; rank >= 0; --rank)
+        ranks->insert(codepoints.at(rank), rank); // the newest of repeated entries stays
+    const std::lock_guard lock(recentLock);
+    recent = std::move(ranks);
+}
+
+std::shared_ptr<const SearchEngine::RecentRanks> SearchEngine::recentRanks() const {
+    const std::lock_guard lock(recentLock);
+    return recent;
+}
 
 void SearchEngine::buildIndex() {
     std::call_once(indexBuilt, [this] { build(); });
@@ -41,6 +57,7 @@ void SearchEngine::build() {
     QElapsedTimer timer;
     timer.start();
     searchIndex.emplace(allEmojis, translation ? &*translation : nullptr);
+    equalMatchOrder.emplace(*searchIndex, popularity);
     indexed.store(true, std::memory_order_release);
     const double elapsedMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     Log::line(QStringLiteral("[SearchManager] Index built: %1 emojis, %2 words indexed in %3ms")
@@ -62,45 +79,54 @@ QList<Emoji> SearchEngine::search(const QString& query) {
     const QList<qsizetype> prefixMatches = searchable.prefixMatches(codes);
     for (const qsizetype position : prefixMatches) {
         seen[position] = true;
-        results.push_back({position, classifyMatch(searchable, q, position)});
+        results.push_back(classifyMatch(searchable, q, position));
     }
     if (prefixMatches.size() < enoughPrefixMatches) {
         for (const ScoredEmoji& fuzzy : performFuzzySearchWithScores(searchable, q, fuzzyThreshold))
             if (!seen[fuzzy.position])
                 results.push_back(fuzzy);
     }
-    return topResults(searchable, results);
+    return topResults(searchable, q, results);
 }
 
-MatchType SearchEngine::classifyMatch(const SearchIndex& index, const SearchWord& query,
-                                      qsizetype position) {
+SearchEngine::ScoredEmoji SearchEngine::classifyMatch(const SearchIndex& index,
+                                                      const SearchWord& query, qsizetype position) {
     const std::span<const SearchWord> names = index.names(position);
-    for (const SearchWord& name : names)
-        if (equals(name.characters, query.characters))
-            return MatchType::exactName();
-    for (const SearchWord& name : names)
-        if (startsWith(name.characters, query.characters))
-            return MatchType::prefixName();
+    const size_t firstName = index.firstNameNumber(position);
+    const size_t firstKeyword = index.firstKeywordNumber(position);
+    for (size_t i = 0; i < names.size(); ++i)
+        if (equals(names[i].characters, query.characters))
+            return {position, MatchType::exactName(), firstName + i};
+    for (size_t i = 0; i < names.size(); ++i)
+        if (startsWith(names[i].characters, query.characters))
+            return {position, MatchType::prefixName(), firstName + i};
     // The first keyword that equals or begins with the query decides.
-    for (const SearchWord& keyword : index.keywords(position)) {
-        if (equals(keyword.characters, query.characters))
-            return MatchType::exactKeyword();
-        if (startsWith(keyword.characters, query.characters))
-            return MatchType::prefixKeyword();
+    const std::span<const SearchWord> keywords = index.keywords(position);
+    for (size_t i = 0; i < keywords.size(); ++i) {
+        if (equals(keywords[i].characters, query.characters))
+            return {position, MatchType::exactKeyword(), firstKeyword + i};
+        if (startsWith(keywords[i].characters, query.characters))
+            return {position, MatchType::prefixKeyword(), firstKeyword + i};
     }
+    std::optional<size_t> closestName;
     int nameDistance = fuzzyThreshold + 1;
-    for (const SearchWord& name : names)
-        nameDistance = std::min(
-            nameDistance, EditDistance::bounded(query.characters, name.characters, fuzzyThreshold));
-    if (nameDistance <= fuzzyThreshold)
-        return MatchType::fuzzyName(nameDistance);
-    for (const SearchWord& keyword : index.keywords(position)) {
+    for (size_t i = 0; i < names.size(); ++i) {
         const int distance =
-            EditDistance::bounded(query.characters, keyword.characters, fuzzyThreshold);
-        if (distance <= fuzzyThreshold)
-            return MatchType::fuzzyKeyword(distance);
+            EditDistance::bounded(query.characters, names[i].characters, fuzzyThreshold);
+        if (distance < nameDistance) {
+            nameDistance = distance;
+            closestName = firstName + i;
+        }
     }
-    return MatchType::fuzzyKeyword(fuzzyThreshold + 1);
+    if (nameDistance <= fuzzyThreshold)
+        return {position, MatchType::fuzzyName(nameDistance), closestName};
+    for (size_t i = 0; i < keywords.size(); ++i) {
+        const int distance =
+            EditDistance::bounded(query.characters, keywords[i].characters, fuzzyThreshold);
+        if (distance <= fuzzyThreshold)
+            return {position, MatchType::fuzzyKeyword(distance), firstKeyword + i};
+    }
+    return {position, MatchType::fuzzyKeyword(fuzzyThreshold + 1), std::nullopt};
 }
 
 std::vector<SearchEngine::ScoredEmoji>
@@ -118,24 +144,44 @@ SearchEngine::performFuzzySearchWithScores(const SearchIndex& index, const Searc
         const MatchType match =
             index.isName(word) ? MatchType::fuzzyName(distance) : MatchType::fuzzyKeyword(distance);
         if (results.empty() || results.back().position != position) {
-            results.push_back({position, match});
+            results.push_back({position, match, word});
         } else if (results.back().matchType.kind() == match.kind() &&
                    distance < results.back().matchType.distance()) {
             results.back().matchType = match;
+            results.back().word = word;
         }
     }
     return results;
 }
 
-QList<Emoji> SearchEngine::topResults(const SearchIndex& index, std::vector<ScoredEmoji>& results) {
-    // Stable: equal priorities keep the order found in (trie order, then catalogue order).
-    std::stable_sort(
-        results.begin(), results.end(),
-        [](const ScoredEmoji& a, const ScoredEmoji& b) { return a.matchType < b.matchType; });
+QList<Emoji> SearchEngine::topResults(const SearchIndex& index, const SearchWord& query,
+                                      const std::vector<ScoredEmoji>& results) const {
+    struct Ranked {
+        int priority;
+        int recentRank;
+        double cost;
+        size_t nameLength;
+        qsizetype position;
+    };
+    const std::shared_ptr<const RecentRanks> recentNow = recentRanks();
+    const int notRecent = static_cast<int>(recentNow->size());
+    std::vector<Ranked> ranked;
+    ranked.reserve(results.size());
+    for (const ScoredEmoji& result : results)
+        ranked.push_back({result.matchType.priority(),
+                          recentNow->value(index.emoji(result.position).codepoint, notRecent),
+                          equalMatchOrder->cost(result.position, result.word, query),
+                          equalMatchOrder->nameLength(result.position, result.word),
+                          result.position});
+    // Stable: what ties on every sign keeps the order found in (trie order, then catalogue order).
+    const auto count = std::min<qsizetype>(maxResults, static_cast<qsizetype>(ranked.size()));
+    std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
+        return std::tie(a.priority, a.recentRank, a.cost, a.nameLength) <
+               std::tie(b.priority, b.recentRank, b.cost, b.nameLength);
+    });
     QList<Emoji> emojis;
-    const auto count = std::min<qsizetype>(maxResults, static_cast<qsizetype>(results.size()));
     emojis.reserve(count);
     for (qsizetype i = 0; i < count; ++i)
-        emojis.append(index.emoji(results[i].position));
+        emojis.append(index.emoji(ranked[i].position));
     return emojis;
 }

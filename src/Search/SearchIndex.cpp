@@ -24,6 +24,7 @@ SearchIndex::SearchIndex(QList<Emoji> emojis, const LocaleCatalog* translation)
     std::vector<size_t> wordEnds;
     firstWords.reserve(catalogue.size() + 1);
     firstKeywords.reserve(catalogue.size());
+    firstTranslatedKeywords.reserve(catalogue.size());
     positions.reserve(catalogue.size());
     for (qsizetype position = 0; position < catalogue.size(); ++position) {
         const Emoji& emoji = catalogue.at(position);
@@ -35,6 +36,7 @@ SearchIndex::SearchIndex(QList<Emoji> emojis, const LocaleCatalog* translation)
         firstKeywords.push_back(wordEnds.size());
         for (const QString& keyword : emoji.keywords)
             addWord(keyword, position, wordEnds);
+        firstTranslatedKeywords.push_back(wordEnds.size());
         for (const QString& keyword : own.keywords)
             addWord(keyword, position, wordEnds);
         manifestWords += 1 + emoji.keywords.size();
@@ -42,6 +44,23 @@ SearchIndex::SearchIndex(QList<Emoji> emojis, const LocaleCatalog* translation)
     }
     firstWords.push_back(wordEnds.size());
     describeWords(wordEnds);
+}
+
+bool SearchIndex::isTranslated(size_t word) const {
+    const qsizetype owner = wordOwners[word];
+    return isName(word) ? word != firstWords[owner] : word >= firstTranslatedKeywords[owner];
+}
+
+const SearchWord& SearchIndex::nameInLanguageOf(size_t word) const {
+    return words[firstWords[wordOwners[word]] + (isTranslated(word) ? 1 : 0)];
+}
+
+std::pair<size_t, size_t> SearchIndex::keywordPlace(size_t word) const {
+    const qsizetype owner = wordOwners[word];
+    if (isTranslated(word))
+        return {word - firstTranslatedKeywords[owner],
+                firstWords[owner + 1] - firstTranslatedKeywords[owner]};
+    return {word - firstKeywords[owner], firstTranslatedKeywords[owner] - firstKeywords[owner]};
 }
 
 CharacterCodes SearchIndex::encodeQuery(const QString& normalizedQuery) const {

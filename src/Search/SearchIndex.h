@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 // The catalogue made ready for queries: every name and keyword folded and encoded once, the
@@ -37,6 +38,9 @@ public:
     qsizetype ownerOf(size_t word) const { return wordOwners[word]; }
     bool isName(size_t word) const { return word < firstKeywords[wordOwners[word]]; }
 
+    // The numbers of the emoji's first name and first keyword.
+    size_t firstNameNumber(qsizetype position) const { return firstWords[position]; }
+    size_t firstKeywordNumber(qsizetype position) const { return firstKeywords[position]; }
     // The manifest's name, then the translated one.
     std::span<const SearchWord> names(qsizetype position) const {
         const size_t first = firstWords[position];
@@ -46,6 +50,14 @@ public:
         const size_t first = firstKeywords[position];
         return std::span(words).subspan(first, firstWords[position + 1] - first);
     }
+
+    // Whether the word came from the translation (its name or keywords) rather than the manifest.
+    bool isTranslated(size_t word) const;
+    // The emoji's name in the language of `word`: the translated name for a translated word.
+    const SearchWord& nameInLanguageOf(size_t word) const;
+    // Where a keyword stands among its emoji's keywords of the same language (0 for the first),
+    // and how many those are.
+    std::pair<size_t, size_t> keywordPlace(size_t word) const;
 
     // Encodes a normalized query with the catalogue's characters.
     CharacterCodes encodeQuery(const QString& normalizedQuery) const;
@@ -74,6 +86,7 @@ private:
     std::vector<qsizetype> wordOwners; // per word, its emoji's position
     std::vector<size_t> firstWords;    // per emoji, its name's number; one more at the end
     std::vector<size_t> firstKeywords; // per emoji, its first keyword's number
+    std::vector<size_t> firstTranslatedKeywords; // per emoji, its first translated keyword's
     qsizetype manifestWords = 0;
     std::vector<LengthGroup> byLength; // indexed by length in characters
     std::vector<qsizetype> positions;  // by the trie's code-point number

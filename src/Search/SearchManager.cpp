@@ -9,13 +9,13 @@
 #include <chrono>
 
 SearchManager::SearchManager(const Manifest& manifest, int debounceDelayMs, QObject* parent)
-    : SearchManager(manifest, std::nullopt, debounceDelayMs, parent) {}
+    : SearchManager(manifest, std::nullopt, debounceDelayMs, {}, parent) {}
 
 SearchManager::SearchManager(const Manifest& manifest,
                              const std::optional<LocaleCatalog>& translation, int debounceDelayMs,
-                             QObject* parent)
+                             const QStringList& popularity, QObject* parent)
     : QObject(parent)
-    , engine(std::make_shared<SearchEngine>(manifest, translation))
+    , engine(std::make_shared<SearchEngine>(manifest, translation, popularity))
     , debounceDelayMs(debounceDelayMs)
     , searchQueue(DispatchQueue::serial(QStringLiteral("com.marblequill.search"))) {
     buildIndexInBackground();
@@ -73,6 +73,10 @@ QList<Emoji> SearchManager::search(const QString& query) const {
 
 bool SearchManager::isIndexed() const {
     return engine->isIndexed();
+}
+
+void SearchManager::setRecentCodepoints(const QStringList& codepoints) {
+    engine->setRecentCodepoints(codepoints);
 }
 
 void SearchManager::buildIndexInBackground() {

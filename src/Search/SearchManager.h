@@ -10,6 +10,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -25,9 +26,11 @@ class SearchManager : public QObject {
 
 public:
     SearchManager(const Manifest& manifest, int debounceDelayMs, QObject* parent = nullptr);
-    // Also finds each emoji by its name and keywords in the translation's language.
+    // Also finds each emoji by its name and keywords in the translation's language, and ranks the
+    // emoji listed in `popularity` (code points, most used first) by how much people use them.
     SearchManager(const Manifest& manifest, const std::optional<LocaleCatalog>& translation,
-                  int debounceDelayMs, QObject* parent = nullptr);
+                  int debounceDelayMs, const QStringList& popularity = {},
+                  QObject* parent = nullptr);
     ~SearchManager() override;
 
     // Runs the query after the debounce delay unless another query or a cancel comes first; the
@@ -44,6 +47,9 @@ public:
     QList<Emoji> search(const QString& query) const;
 
     bool isIndexed() const;
+    // The code points the user chose lately, newest first: they come first among equal matches,
+    // from the next search on.
+    void setRecentCodepoints(const QStringList& codepoints);
 
     // Called on the main thread.
     std::function<void(QList<Emoji>)> onSearchResults;

@@ -12,6 +12,8 @@ struct SearchWord {
     quint64 characterBits = 0;
 
     static SearchWord of(CharacterSpan characters);
+    // True when `word` occurs in `text` with no letter or digit right before or after it.
+    static bool holdsAsWholeWord(CharacterSpan text, CharacterSpan word);
 
     // True when two summaries alone show their words more than `threshold` edits apart.
     // Inline and branch-free: the fuzzy scan asks this for most words of the catalogue.

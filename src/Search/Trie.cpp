@@ -1,33 +1,9 @@
 #include "Trie.h"
 
 #include "SearchText.h"
-
-#include <QChar>
+#include "SearchWord.h"
 
 #include <algorithm>
-
-namespace {
-
-// Clusters of several code points are letters with marks (or emoji): part of a word either way.
-bool isWordCharacter(char32_t code) {
-    return code > QChar::LastValidCodePoint || QChar::isLetterOrNumber(code);
-}
-
-// True when `word` occurs in `name` with no letter or digit right before or after it.
-bool holdsAsWholeWord(CharacterSpan name, CharacterSpan word) {
-    if (word.empty() || word.size() > name.size())
-        return false;
-    for (size_t start = 0; start + word.size() <= name.size(); ++start) {
-        const size_t end = start + word.size();
-        if (name[start] == word.front() && (start == 0 || !isWordCharacter(name[start - 1])) &&
-            (end == name.size() || !isWordCharacter(name[end])) &&
-            std::equal(word.begin(), word.end(), name.begin() + static_cast<std::ptrdiff_t>(start)))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
 
 Trie::Trie(std::shared_ptr<CharacterCoder> alphabet)
     : alphabet(std::move(alphabet)) {
@@ -96,7 +72,7 @@ void Trie::collectEmojis(const TrieNode& node, CharacterSpan prefix, const Visit
             continue;
         seen[member.codepoint] = true;
         const CharacterSpan name = nameOf(member.record);
-        const quint64 partWord = holdsAsWholeWord(name, prefix) ? 0 : 1;
+        const quint64 partWord = SearchWord::holdsAsWholeWord(name, prefix) ? 0 : 1;
         reached.push_back(
             {partWord << 63 | quint64{name.size()} << 32 | quint64(member.codepoint), member});
     }

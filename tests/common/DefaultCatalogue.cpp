@@ -1,5 +1,7 @@
 #include "DefaultCatalogue.h"
 
+#include "Models/CatalogueList.h"
+
 #include <QFile>
 #include <QtGlobal>
 
@@ -29,5 +31,15 @@ LocaleCatalog DefaultCatalogue::translation(const QString& language) {
     if (!result.isSuccess())
         qFatal("the %s translation does not decode: %s", qPrintable(language),
                qPrintable(result.error()));
+    return result.value();
+}
+
+QStringList DefaultCatalogue::popularity() {
+    QFile file(directory() + QLatin1Char('/') + CatalogueList::popularityFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("no popularity list in %s", qPrintable(directory()));
+    auto result = CatalogueList::decode(file.readAll());
+    if (!result.isSuccess())
+        qFatal("the popularity list does not decode: %s", qPrintable(result.error()));
     return result.value();
 }

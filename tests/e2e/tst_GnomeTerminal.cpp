@@ -31,7 +31,9 @@ QStringList keysOf(const QString& text) {
 }
 
 QList<Emoji> resultsOf(const QString& query) {
-    return SearchManager(DefaultCatalogue::manifest(), 0).search(query);
+    return SearchManager(DefaultCatalogue::manifest(), std::nullopt, 0,
+                         DefaultCatalogue::popularity())
+        .search(query);
 }
 
 } // namespace

@@ -32,7 +32,8 @@ bool typeQuickly(const QString& text, const QStringList& after = {}) {
 
 // What the search ranks first: the emoji that Return should type.
 QString firstResult(const QString& query) {
-    const SearchManager manager(DefaultCatalogue::manifest(), 0);
+    const SearchManager manager(DefaultCatalogue::manifest(), std::nullopt, 0,
+                                DefaultCatalogue::popularity());
     const QList<Emoji> results = manager.search(query);
     return results.isEmpty() ? QString() : results.first().character;
 }

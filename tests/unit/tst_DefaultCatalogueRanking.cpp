@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -32,7 +33,8 @@ private slots:
         const Manifest& manifest = DefaultCatalogue::manifest();
         for (const Emoji& emoji : manifest.allEmojis())
             catalogueNames.insert(emoji.name);
-        managers.insert(QString(), std::make_shared<SearchManager>(manifest, 0));
+        managers.insert(QString(), std::make_shared<SearchManager>(manifest, std::nullopt, 0,
+                                                                   DefaultCatalogue::popularity()));
     }
 
     void userExpectations_data() {
@@ -72,6 +74,7 @@ private slots:
 
         const QStringList firstRow =
             namesOf(managerFor(language).search(query)).mid(0, kFirstRowCells);
+        figures[language].count(firstRow, first);
         bool met = !firstRow.isEmpty() && firstRow.front() == first;
         for (const QString& name : inFirstRow)
             met = met && firstRow.contains(name);
@@ -81,18 +84,47 @@ private slots:
         QVERIFY2(met, shown.constData());
     }
 
+    // How often the emoji meant comes first (Return types it) and within the first row, per
+    // language: the figures the ranking is judged by.
+    void cleanupTestCase() {
+        for (const auto& [language, counted] : figures)
+            qInfo().noquote() << QStringLiteral("%1: first %2 of %3 (%4%), first row %5 (%6%)")
+                                     .arg(language.isEmpty() ? QStringLiteral("en") : language)
+                                     .arg(counted.first)
+                                     .arg(counted.queries)
+                                     .arg(counted.percent(counted.first))
+                                     .arg(counted.inFirstRow)
+                                     .arg(counted.percent(counted.inFirstRow));
+    }
+
 private:
+    struct Figures {
+        int queries = 0;
+        int first = 0;
+        int inFirstRow = 0;
+
+        void count(const QStringList& firstRow, const QString& meant) {
+            ++queries;
+            first += !firstRow.isEmpty() && firstRow.front() == meant;
+            inFirstRow += firstRow.contains(meant);
+        }
+        int percent(int part) const { return qRound(100.0 * part / queries); }
+    };
+
     // One search per language, the translation's words beside the manifest's.
     SearchManager& managerFor(const QString& language) {
         if (!managers.contains(language))
-            managers.insert(language, std::make_shared<SearchManager>(
-                                          DefaultCatalogue::manifest(),
-                                          DefaultCatalogue::translation(language), 0));
+            managers.insert(language,
+                            std::make_shared<SearchManager>(DefaultCatalogue::manifest(),
+                                                            DefaultCatalogue::translation(language),
+                                                            0, DefaultCatalogue::popularity()));
         return *managers.value(language);
     }
 
     QSet<QString> catalogueNames;
     QHash<QString, std::shared_ptr<SearchManager>> managers;
+    // Sorted by language, so that the figures print in one order.
+    std::map<QString, Figures> figures;
 };
 
 MQ_TEST_GUILESS_MAIN(TestDefaultCatalogueRanking)

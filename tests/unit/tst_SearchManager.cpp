@@ -176,6 +176,10 @@ private slots:
     void indexBuildIsLoggedAndReported();
     void translatedWordsMatchWithTheSameTypes_data();
     void translatedWordsMatchWithTheSameTypes();
+    void equalMatchesFollowRecentUseThenPopularityAndFit_data();
+    void equalMatchesFollowRecentUseThenPopularityAndFit();
+    void aTranslatedMatchIsMeasuredByTheTranslatedName();
+    void recentEmojisChangeTheNextSearch();
     void debounceDeliversOnlyTheLastQuery();
     void cancelBeforeTheDelayDeliversNothing();
     void blankDebouncedQueryDeliversEmptyList();
@@ -402,6 +406,61 @@ void TestSearchManager::translatedWordsMatchWithTheSameTypes() {
     QCOMPARE(codepoints(SearchManager(manifest, debounceMs).search(query)), english);
     QCOMPARE(logged.lines().filter(QStringLiteral("Index built: 3 emojis, 5 words indexed")).size(),
              2);
+}
+
+// Every entry but the first has "smile" as an exact keyword, in the same place of its list: only
+// the signals beyond the kind of match order them. The exact name always comes first.
+void TestSearchManager::equalMatchesFollowRecentUseThenPopularityAndFit_data() {
+    QTest::addColumn<QStringList>("popularity");
+    QTest::addColumn<QStringList>("recent");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("whole word, then the shorter name")
+        << QStringList{} << QStringList{} << QStringList{"name", "wry", "hearts", "eyes"};
+    QTest::newRow("popularity outweighs a whole word")
+        << QStringList{"eyes", "hearts"} << QStringList{}
+        << QStringList{"name", "eyes", "hearts", "wry"};
+    QTest::newRow("recent use comes first, newest first")
+        << QStringList{"eyes", "hearts"} << QStringList{"hearts", "wry"}
+        << QStringList{"name", "hearts", "wry", "eyes"};
+    QTest::newRow("a recent exact name is not counted twice")
+        << QStringList{} << QStringList{"name", "eyes"}
+        << QStringList{"name", "eyes", "wry", "hearts"};
+}
+
+void TestSearchManager::equalMatchesFollowRecentUseThenPopularityAndFit() {
+    QFETCH(QStringList, popularity);
+    QFETCH(QStringList, recent);
+    QFETCH(QStringList, expected);
+    const Manifest manifest =
+        manifestOf({{"eyes", "smiling face with smiling eyes", {"blush", "smile"}},
+                    {"wry", "cat with wry smile", {"cat", "smile"}},
+                    {"hearts", "smiling face with hearts", {"adore", "smile"}},
+                    {"name", "smile", {}}});
+    const LogCapture logged;
+    SearchManager ranked(manifest, std::nullopt, debounceMs, popularity);
+    ranked.setRecentCodepoints(recent);
+    QCOMPARE(codepoints(ranked.search(QStringLiteral("smile"))), expected);
+}
+
+// The English names would put "short" first; in the user's language its name is the longer one.
+void TestSearchManager::aTranslatedMatchIsMeasuredByTheTranslatedName() {
+    const Manifest manifest = manifestOf({{"short", "onion", {}}, {"long", "crying face", {}}});
+    LocaleCatalog russian;
+    russian.emojis.insert("short", {"репчатый лук", {"плакать"}});
+    russian.emojis.insert("long", {"плач", {"плакать"}});
+    const LogCapture logged;
+    const SearchManager both(manifest, russian, debounceMs);
+    QCOMPARE(codepoints(both.search(QStringLiteral("плакать"))), QStringList({"long", "short"}));
+}
+
+void TestSearchManager::recentEmojisChangeTheNextSearch() {
+    const QStringList before = codepoints(manager->search(QStringLiteral("star")));
+    QVERIFY(before.size() > 2);
+    manager->setRecentCodepoints({before.last()});
+    QStringList after = codepoints(manager->search(QStringLiteral("star")));
+    QCOMPARE(after.first(), before.last());
+    after.removeFirst();
+    QCOMPARE(after, before.mid(0, before.size() - 1));
 }
 
 void TestSearchManager::debounceDeliversOnlyTheLastQuery() {

@@ -1,10 +1,12 @@
 #include "PickerSession.h"
 
+#include "Models/CatalogueList.h"
 #include "x11/support/ExternalCommand.h"
 #include "x11/support/WindowProbe.h"
 #include "x11/support/Xdotool.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QSettings>
 #include <QTest>
 
@@ -18,7 +20,8 @@ const QString kRestoring = QStringLiteral("TypeManager: Restoring original clipb
 } // namespace
 
 PickerSession::PickerSession(const QString& catalogue)
-    : dataService(catalogue) {}
+    : catalogueRoot(catalogue)
+    , dataService(catalogue) {}
 
 PickerSession::~PickerSession() {
     if (QTest::currentTestFailed())
@@ -29,17 +32,30 @@ bool PickerSession::launch(const QStringList& arguments) {
     if (!dataService.start())
         return false;
     picker.setBaseUrl(dataService.baseUrl());
-    return picker.start(arguments) && waitUntilReady();
+    return startAndWaitUntilReady(arguments);
 }
 
 bool PickerSession::relaunch(const QStringList& arguments) {
     picker.stop();
-    return picker.start(arguments) && waitUntilReady();
+    return startAndWaitUntilReady(arguments);
 }
 
-bool PickerSession::waitUntilReady() {
-    return picker.waitForLine(kManifestLoaded) &&
-           !picker.waitForLineStartingWith(kIndexBuilt).isEmpty();
+// Without a cached popularity order the search is built again once the order has arrived: only
+// then does it rank as it will from now on.
+bool PickerSession::startAndWaitUntilReady(const QStringList& arguments) {
+    const QString order = QLatin1Char('/') + CatalogueList::popularityFileName;
+    const int builds =
+        QFile::exists(catalogueRoot + order) && !QFile::exists(picker.cacheDirectory() + order) ? 2
+                                                                                                : 1;
+    if (!picker.start(arguments) || !picker.waitForLine(kManifestLoaded))
+        return false;
+    const QDeadlineTimer deadline(10000);
+    while (picker.lines().filter(kIndexBuilt).size() < builds) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
 }
 
 bool PickerSession::openTarget() {

@@ -70,8 +70,9 @@ public:
     QVariant storedPreference(const QString& key) const;
 
 private:
-    bool waitUntilReady();
+    bool startAndWaitUntilReady(const QStringList& arguments);
 
+    QString catalogueRoot;
     DataService dataService;
     AppProcess picker;
     PickerPanel pickerPanel;
