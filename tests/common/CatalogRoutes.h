@@ -4,8 +4,8 @@
 
 class ScriptedHttpServer;
 
-// A catalogue folder (manifest.json and emojis/<code point>.png) answered by a scripted server
-// as the data service answers it: every file whole, with status 200.
+// A catalogue folder (manifest.json, the lists beside it and emojis/<code point>.png) answered by a
+// scripted server as the data service answers it: every file whole, with status 200.
 class CatalogRoutes {
 public:
     static void serve(ScriptedHttpServer& server, const QString& catalogDirectory);
