@@ -2,7 +2,8 @@
 // case-insensitive substring scan measured in the same run.
 //
 // Catalogue: $MQ_CATALOG_DIR/manifest.json, else <build>/catalog/manifest.json, else the small
-// test fixture (the figures then say little; the output says so).
+// test fixture (the figures then say little; the output says so). With --scale N, the catalogue
+// N times over, each copy under code points of its own: how the index grows with a catalogue.
 
 #include "BenchCatalogue.h"
 #include "Models/Manifest.h"
@@ -19,6 +20,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -120,9 +123,15 @@ double measureIndexBuildMs(const QList<Emoji>& emojis) {
         benchmark::DoNotOptimize(index.wordCount());
     }
     const double median = percentile(builds, 0.5);
-    std::printf("index build: %zu emoji, median %.2f ms, p99 %.2f ms (target < %.0f ms: %s)\n\n",
+    std::printf("index build: %zu emoji, median %.2f ms, p99 %.2f ms (target < %.0f ms: %s)\n",
                 static_cast<size_t>(emojis.size()), median, percentile(builds, 0.99),
                 indexBuildTargetMs, median < indexBuildTargetMs ? "met" : "MISSED");
+    // What one index holds on the heap once built, the catalogue's own copy included.
+    const size_t heapBefore = mallinfo2().uordblks;
+    {
+        const SearchIndex index(emojis);
+        std::printf("index heap: %.2f MB\n\n", double(mallinfo2().uordblks - heapBefore) / 1e6);
+    }
     return median;
 }
 
@@ -196,6 +205,42 @@ void printRankingTableMix(const SearchManager& manager, const QList<Emoji>& emoj
                 baselineMedian, ourP99 <= baselineMedian ? "met" : "MISSED");
 }
 
+// Copies after the first carry their number in the code point, so that every entry is its own.
+Manifest scaled(const Manifest& manifest, int factor) {
+    Manifest all = manifest;
+    for (int copy = 1; copy < factor; ++copy) {
+        const QString suffix = QStringLiteral("-copy%1").arg(copy);
+        for (auto entry = manifest.emojisDict.cbegin(); entry != manifest.emojisDict.cend();
+             ++entry)
+            all.emojisDict.insert(entry.key() + suffix, entry.value());
+        for (qsizetype i = 0; i < all.categories.size(); ++i)
+            for (const QString& member : manifest.categories.at(i).emojis)
+                all.categories[i].emojis.append(member + suffix);
+    }
+    return all;
+}
+
+int scaleFrom(const QStringList& arguments) {
+    const qsizetype at = arguments.indexOf(QStringLiteral("--scale"));
+    return at >= 0 && at + 1 < arguments.size() ? std::max(1, arguments.at(at + 1).toInt()) : 1;
+}
+
+// The larger catalogue's own figures: the index build and the query mix's p99.
+void printScaledFigures(const Manifest& original, int factor) {
+    const Manifest manifest = scaled(original, factor);
+    const QList<Emoji> all = manifest.allEmojis();
+    std::printf("catalogue %dx: %lld entries\n", factor, static_cast<long long>(all.size()));
+    measureIndexBuildMs(all);
+    const SearchManager manager(manifest, 50);
+    manager.search(QStringLiteral("warm"));
+    std::vector<double> ours;
+    for (const Query& query : queryMix)
+        for (int i = 0; i < samplesPerQuery; ++i)
+            ours.push_back(timeOnce([&] { return manager.search(QString::fromUtf8(query.text)); }));
+    std::printf("query mix at %dx: p50 %.2f us, p99 %.2f us\n", factor, percentile(ours, 0.5),
+                percentile(ours, 0.99));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -206,6 +251,10 @@ int main(int argc, char** argv) {
                                             : " (the default catalogue is missing: small fixture)");
     const Manifest& manifest = BenchCatalogue::manifest();
     const QList<Emoji> emojis = manifest.allEmojis();
+    if (const int factor = scaleFrom(app.arguments()); factor > 1) {
+        printScaledFigures(manifest, factor);
+        return 0;
+    }
 
     measureIndexBuildMs(emojis);
     const SearchManager manager(manifest, 50);

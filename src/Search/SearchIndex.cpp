@@ -44,6 +44,7 @@ SearchIndex::SearchIndex(QList<Emoji> emojis, const LocaleCatalog* translation)
     }
     firstWords.push_back(wordEnds.size());
     describeWords(wordEnds);
+    trie.finish();
 }
 
 bool SearchIndex::isTranslated(size_t word) const {

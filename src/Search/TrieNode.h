@@ -1,39 +1,43 @@
 #pragma once
 
-#include <vector>
+#include <cstdint>
 
-// One node of the prefix tree. Nodes belong to their Trie, which numbers the code points and
-// stores the emoji records that the nodes refer to.
+// One node of the prefix tree, as the finished trie keeps it: ranges into the trie's arrays
+// instead of containers of its own, so that a node costs a few words. The nodes are numbered in
+// depth-first order, which makes the word ends of a node's whole subtree one range: a lookup
+// reads that range instead of walking the subtree.
 class TrieNode {
 public:
     struct Child {
         char32_t character;
-        TrieNode* node;
+        uint32_t node;
     };
     struct Member {
         int codepoint; // the trie's number for the emoji's code point
-        int record;    // where the trie stores the emoji
+        int record;    // where the trie stores the emoji; a later insertion never has a smaller one
     };
 
-    TrieNode* child(char32_t character) const;
-    void addChild(char32_t character, TrieNode* node);
+    TrieNode(uint32_t firstChild, uint32_t childCount, uint32_t firstMember, uint32_t ownMembers)
+        : firstChild(firstChild)
+        , childCount(childCount)
+        , firstMember(firstMember)
+        , ownMembers(ownMembers)
+        , subtreeEnd(firstMember + ownMembers) {}
 
-    bool isEndOfWord() const { return endOfWord; }
-    bool holds(int codepoint) const;
-    // Marks the end of a word and adds its emoji; the caller checks holds() first, so that the
-    // member stored first stays.
-    void endWord(Member member);
-    const std::vector<Member>& emojis() const { return members; }
-
-    // The emoji of every word that passes through or ends at this node, so that a lookup reads
-    // one list instead of walking the subtree. A code point may repeat here.
-    void addPassingEmoji(Member member);
-    const std::vector<Member>& passingEmojis() const { return passing; }
+    bool isEndOfWord() const { return ownMembers > 0; }
+    // Children, sorted by character, in the trie's child array.
+    uint32_t childrenBegin() const { return firstChild; }
+    uint32_t childrenEnd() const { return firstChild + childCount; }
+    // The emoji of the words ending here, then those of every word below, in the trie's member
+    // array.
+    uint32_t membersBegin() const { return firstMember; }
+    uint32_t subtreeMembersEnd() const { return subtreeEnd; }
+    void setSubtreeMembersEnd(uint32_t end) { subtreeEnd = end; }
 
 private:
-    // Most nodes have one or two children: a short vector beats a hash table here.
-    std::vector<Child> childNodes;
-    bool endOfWord = false;
-    std::vector<Member> members;
-    std::vector<Member> passing;
+    uint32_t firstChild;
+    uint32_t childCount;
+    uint32_t firstMember;
+    uint32_t ownMembers;
+    uint32_t subtreeEnd;
 };
