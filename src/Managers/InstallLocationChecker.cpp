@@ -1,5 +1,7 @@
 #include "InstallLocationChecker.h"
 
+#include "SystemPackage.h"
+
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/UserDefaults.h"
 
@@ -19,8 +21,9 @@ constexpr int openFolderButton = 0;
 
 InstallLocationChecker::Environment InstallLocationChecker::Environment::production() {
     return Environment{
-        .isLocationReadOnly =
-            [] { return isOnReadOnlyFileSystem(QCoreApplication::applicationFilePath()); },
+        .applicationPath = QCoreApplication::applicationFilePath(),
+        .installedBySystemPackage = SystemPackage::installedThisProcess(),
+        .isReadOnly = &isOnReadOnlyFileSystem,
         .runAlert = modalAlertRunner(),
         .openURL = &QDesktopServices::openUrl,
         .applicationsFolder = QDir::homePath() + QStringLiteral("/Applications"),
@@ -36,9 +39,18 @@ void InstallLocationChecker::checkInstallLocation() {
 void InstallLocationChecker::checkInstallLocation(const Environment& environment) {
     if (UserDefaults::standard().object(alertShownKey()).toBool())
         return;
-    // An unknown answer counts as writable: the check runs again at the next launch.
-    if (!environment.isLocationReadOnly().value_or(false))
+    if (environment.installedBySystemPackage)
         return;
+    // An unknown answer counts as writable: the check runs again at the next launch.
+    if (!environment.isReadOnly(environment.applicationPath).value_or(false))
+        return;
+    // Advice to move to a place this check refuses would be no help: asked again next time.
+    if (isPlaceOnReadOnlyFileSystem(environment.applicationsFolder, environment.isReadOnly)
+            .value_or(true)) {
+        Log::line(QStringLiteral("InstallLocationChecker: No writable place to move to: ") +
+                  environment.applicationsFolder);
+        return;
+    }
     // Stored first: quitting while the alert is open must not bring it back.
     UserDefaults::standard().set(alertShownKey(), true);
     showMoveToApplicationsAlert(environment);
@@ -68,6 +80,14 @@ std::optional<bool> InstallLocationChecker::isOnReadOnlyFileSystem(const QString
     if (statvfs(QFile::encodeName(path).constData(), &info) != 0)
         return std::nullopt;
     return (info.f_flag & ST_RDONLY) != 0;
+}
+
+std::optional<bool> InstallLocationChecker::isPlaceOnReadOnlyFileSystem(
+    const QString& path, const std::function<std::optional<bool>(const QString&)>& isReadOnly) {
+    QFileInfo place(QDir::cleanPath(path));
+    while (!place.exists() && !place.isRoot())
+        place = QFileInfo(place.absolutePath());
+    return isReadOnly(place.absoluteFilePath());
 }
 
 // The file name stands after the first line, where the alert never takes it for markup.
