@@ -10,12 +10,14 @@
 // One emoji as the rest of the picker sees it. Identity is the code-point string alone.
 struct Emoji {
     QString codepoint;
-    QString character; // the displayable text ("char" in the manifest)
-    QString name;
-    QStringList keywords;
-    QString category;
+    // Every field may be left out of a brace initialiser: an emoji is identified by its code
+    // points alone.
+    QString character{}; // the displayable text ("char" in the manifest)
+    QString name{};
+    QStringList keywords{};
+    QString category{};
     bool skinTones = false;
-    std::optional<QString> ios;
+    std::optional<QString> ios{};
 
     friend bool operator==(const Emoji& a, const Emoji& b) { return a.codepoint == b.codepoint; }
 };
