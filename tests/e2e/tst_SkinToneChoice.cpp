@@ -93,6 +93,33 @@ private slots:
                  QStringList{"1f9d1-200d-1f4bb"});
     }
 
+    // Once open, the selector has the keys the grid behind it would take: Escape closes it alone,
+    // the arrows move between its tones and Return types the tone reached.
+    void theKeyboardChoosesATone() {
+        QVERIFY(Xdotool::type(QStringLiteral("technologist")));
+        const std::optional<PanelPicture> result = session->waitForGrid("technologist", kOneResult);
+        QVERIFY(result);
+        const QRect technologist = PanelLayout(kOneResult).item(0, 0);
+        QVERIFY(Xdotool::key({QStringLiteral("Down"), QStringLiteral("alt+Return")}));
+        QVERIFY(session->waitForToneSelector(technologist, *result));
+        QVERIFY(Xdotool::key({QStringLiteral("Right"), QStringLiteral("Escape")}));
+        QVERIFY(session->waitForPanel("selector closed", [&](const PanelPicture& picture) {
+            return !picture.showsToneSelectorOver(technologist, *result);
+        }));
+        QVERIFY(session->panel().isShown());
+
+        QVERIFY(Xdotool::key({QStringLiteral("alt+Return")}));
+        QVERIFY(session->waitForToneSelector(technologist, *result));
+        const qsizetype since = session->printedSoFar();
+        QVERIFY(
+            Xdotool::key({QStringLiteral("Right"), QStringLiteral("Right"), QStringLiteral("Left"),
+                          QStringLiteral("Right"), QStringLiteral("Return")}));
+        QVERIFY(session->panel().waitUntilHidden());
+        QCOMPARE(session->typedIntoTarget(since),
+                 std::optional(QStringLiteral("\U0001F9D1\U0001F3FC\u200D\U0001F4BB")));
+        QCOMPARE(session->storedPreference(kPreferredTone).toString(), QStringLiteral("1f3fc"));
+    }
+
 private:
     std::unique_ptr<PickerSession> session;
     std::optional<PanelPicture> browsing;
