@@ -6,6 +6,7 @@
 #   share/marblequill/catalog/                      the default catalogue the package serves, with
 #                                                   update.json naming this version
 #   share/doc/marblequill/copyright, changelog.gz
+#   share/man/man1/marblequill.1.gz, marblequill-dataservice.1.gz
 #   lib/systemd/system/marblequill-dataservice.service  serves it on the loopback interface
 #   share/applications/marblequill.desktop          the menu entry
 #   share/icons/hicolor/scalable/apps/marblequill.svg
@@ -20,13 +21,22 @@ install(FILES ${MQ_PACKAGING_DIR}/marblequill.desktop DESTINATION share/applicat
 install(FILES ${MQ_PACKAGING_DIR}/marblequill.svg DESTINATION share/icons/hicolor/scalable/apps)
 # The project's notice and licence, and where the catalogue's data and images come from.
 install(FILES ${MQ_PACKAGING_DIR}/copyright DESTINATION share/doc/marblequill)
-# Debian wants the changelog compressed the same way every time (no name, no time stamp).
+# Debian wants the changelog and the manual pages compressed the same way every time (no name,
+# no time stamp).
 find_program(MQ_GZIP gzip REQUIRED)
-add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/packaging/changelog.gz
-    COMMAND ${MQ_GZIP} -9nc ${MQ_PACKAGING_DIR}/changelog > ${CMAKE_BINARY_DIR}/packaging/changelog.gz
-    DEPENDS ${MQ_PACKAGING_DIR}/changelog VERBATIM)
-add_custom_target(packaging_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
+set(mq_compressed)
+foreach(document changelog marblequill.1 marblequill-dataservice.1)
+    set(compressed ${CMAKE_BINARY_DIR}/packaging/${document}.gz)
+    add_custom_command(OUTPUT ${compressed}
+        COMMAND ${MQ_GZIP} -9nc ${MQ_PACKAGING_DIR}/${document} > ${compressed}
+        DEPENDS ${MQ_PACKAGING_DIR}/${document} VERBATIM)
+    list(APPEND mq_compressed ${compressed})
+endforeach()
+add_custom_target(packaging_documents ALL DEPENDS ${mq_compressed})
 install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz DESTINATION share/doc/marblequill)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/marblequill.1.gz
+              ${CMAKE_BINARY_DIR}/packaging/marblequill-dataservice.1.gz
+        DESTINATION share/man/man1)
 if(MQ_NODE)
     install(DIRECTORY ${MQ_DEFAULT_CATALOG_DIR}/ DESTINATION share/marblequill/catalog)
     # The packaged service's update feed names the installed version: its updates come through
@@ -101,11 +111,12 @@ set(CPACK_PACKAGE_VENDOR Marblequill)
 set(CPACK_PACKAGE_CONTACT "Marblequill <noreply@marblequill.app>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "emoji palette for X11 and Wayland desktops")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Ctrl+Super+Space opens a small panel under the pointer: search an emoji by name\n\
-or keyword, pick a skin tone, and it is typed into the application you were using.\n\
-The catalogue comes from an emoji data service over HTTP and is cached on disk;\n\
-the package runs its own service with the default catalogue on the loopback interface.\n\
-It works on X11 desktops and on Wayland.")
+    "Ctrl+Super+Space opens a small panel under the pointer: search an emoji by\n\
+name or keyword, pick a skin tone, and it is typed into the application you\n\
+were using. It works on X11 desktops and on Wayland.\n\
+The catalogue comes from an emoji data service over HTTP and is cached on\n\
+disk; the package runs its own service with the default catalogue on the\n\
+loopback interface.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

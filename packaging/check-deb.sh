@@ -97,11 +97,8 @@ deb="$(ls "$build"/marblequill_*.deb)"
 dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/^ */  depends: /'
 version="$(dpkg-deb -f "$deb" Version)"
 
-# Every tag lintian may still give is explained in packaging/README.md.
-expected_lintian_tags=(
-    # cpack builds the package without a source package, so there is nothing to name.
-    no-manual-page
-)
+# Every tag lintian may still give is explained here and in packaging/README.md.
+expected_lintian_tags=()
 run_lintian() {
     if ! command -v lintian >/dev/null; then
         echo "  lintian: not installed here (apt-get install lintian); not judged"
@@ -111,7 +108,7 @@ run_lintian() {
     sed 's/^/  lintian: /' "$work/lintian.log"
     local unexplained
     unexplained="$(grep -E '^[EW]: ' "$work/lintian.log" |
-        grep -vwF -f <(printf '%s\n' "${expected_lintian_tags[@]}") || true)"
+        grep -vwF -f <(printf '%s\n' "${expected_lintian_tags[@]:-no tag is expected}") || true)"
     [ -z "$unexplained" ] || fail "lintian tags nobody explained: $unexplained"
 }
 phase "lintian"
