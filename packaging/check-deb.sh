@@ -104,7 +104,7 @@ run_lintian() {
         echo "  lintian: not installed here (apt-get install lintian); not judged"
         return
     fi
-    lintian --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1 || true
+    lintian --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
     sed 's/^/  lintian: /' "$work/lintian.log"
     local unexplained
     unexplained="$(grep -E '^[EW]: ' "$work/lintian.log" |
@@ -181,7 +181,8 @@ start_packaged_service() {
     done
     service_url="$(sed -n 's/^Listening on //p' "$work/service.log")"
     [ -n "$service_url" ] || fail "the packaged data service did not start: $(cat "$work/service.log")"
-    grep -qxF "PRODUCTION_BASE_URL=$service_url" "$root/usr/share/marblequill/secrets.txt" ||
+    # Read inside the root, where the link to /etc resolves.
+    grep -qxF "PRODUCTION_BASE_URL=$service_url" <(chroot "$root" cat /usr/share/marblequill/secrets.txt) ||
         fail "the package's secrets.txt does not name its service at $service_url"
 }
 
@@ -240,7 +241,7 @@ reinstall_over_edited_secrets() {
         >"$work/reinstall.log" 2>&1 || fail "reinstalling: $(tail -n 30 "$work/reinstall.log")"
     grep -qxF "$edit" "$root$secrets_conffile" ||
         fail "reinstalling undid the edit of $secrets_conffile: $(cat "$root$secrets_conffile")"
-    grep -qxF "$edit" "$root/usr/share/marblequill/secrets.txt" ||
+    grep -qxF "$edit" <(chroot "$root" cat /usr/share/marblequill/secrets.txt) ||
         fail "the picker's resources folder no longer reaches $secrets_conffile"
     check_secrets_conffile
 }

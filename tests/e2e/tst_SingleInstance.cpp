@@ -50,6 +50,20 @@ class TestSingleInstance : public QObject {
             since, QStringLiteral("[Marblequill] Another start handed over ") + described);
     }
 
+    // The two ways a later start reaches the picker: a session bus, or without one a socket.
+    static void routes() {
+        QTest::addColumn<QString>("route");
+        QTest::newRow("no bus") << "local socket";
+        QTest::newRow("bus") << "session bus";
+    }
+
+    bool startBusFor(const QString& route) {
+        if (route != QLatin1String("session bus"))
+            return true;
+        bus = std::make_unique<SessionBus>();
+        return bus->start();
+    }
+
 private slots:
     void init() { session = std::make_unique<PickerSession>(); }
     void cleanup() {
@@ -78,18 +92,11 @@ private slots:
 
     // One user logged in on two displays shares one session bus: each display gets a picker of
     // its own, and a later start works the picker of its own display only.
-    void eachDisplayHasItsOwnPicker_data() {
-        QTest::addColumn<QString>("route");
-        QTest::newRow("no bus") << "local socket";
-        QTest::newRow("bus") << "session bus";
-    }
+    void eachDisplayHasItsOwnPicker_data() { routes(); }
 
     void eachDisplayHasItsOwnPicker() {
         QFETCH(QString, route);
-        if (route == QLatin1String("session bus")) {
-            bus = std::make_unique<SessionBus>();
-            QVERIFY(bus->start());
-        }
+        QVERIFY(startBusFor(route));
         QVERIFY(session->launch());
         XvfbServer secondServer;
         QVERIFY(secondServer.start());
@@ -130,18 +137,11 @@ private slots:
         secondPicker.stop();
     }
 
-    void laterStartsWorkTheRunningPicker_data() {
-        QTest::addColumn<QString>("route");
-        QTest::newRow("no bus") << "local socket";
-        QTest::newRow("bus") << "session bus";
-    }
+    void laterStartsWorkTheRunningPicker_data() { routes(); }
 
     void laterStartsWorkTheRunningPicker() {
         QFETCH(QString, route);
-        if (route == QLatin1String("session bus")) {
-            bus = std::make_unique<SessionBus>();
-            QVERIFY(bus->start());
-        }
+        QVERIFY(startBusFor(route));
         QVERIFY(session->launch());
         QVERIFY(session->openTarget());
         QVERIFY(WindowProbe::moveMouse(PickerSession::restingPointer));
