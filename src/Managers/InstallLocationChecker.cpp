@@ -97,7 +97,7 @@ Alert InstallLocationChecker::moveToApplicationsAlert(const QString& itemToMove)
     alert.setMessageText(QStringLiteral("Move to Applications Folder?"));
     alert.setInformativeText(
         QStringLiteral("Marblequill is running from a read-only location (like a disk image). "
-                       "For automatic updates to work, please move the app to your "
+                       "For updates to work, please move the app to your "
                        "~/Applications folder.\n\nTo do this:\n1. Quit Marblequill\n2. Drag %1 "
                        "to your ~/Applications folder\n3. Relaunch from ~/Applications")
             .arg(itemToMove));

@@ -204,7 +204,7 @@ private slots:
         QCOMPARE(alert.messageText(), QStringLiteral("Move to Applications Folder?"));
         QCOMPARE(alert.informativeText(),
                  QStringLiteral("Marblequill is running from a read-only location (like a disk "
-                                "image). For automatic updates to work, please move the app to "
+                                "image). For updates to work, please move the app to "
                                 "your ~/Applications folder.\n\nTo do this:\n1. Quit "
                                 "Marblequill\n2. Drag Marblequill-x86_64.AppImage to your "
                                 "~/Applications folder\n3. Relaunch from ~/Applications"));
