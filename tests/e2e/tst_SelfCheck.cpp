@@ -2,6 +2,7 @@
 // data service, one line per need with its status, and an exit code that fails only for what
 // the picker cannot do without.
 #include "support/PickerSession.h"
+#include "support/SessionBus.h"
 
 #include "Managers/EmojiDataManager.h"
 #include "Models/Manifest.h"
@@ -166,6 +167,11 @@ private slots:
                                                     << "Picker on this display"
                                                     << "[ ok ] Picker on this display: Marblequill "
                                                     << " and holds its hot key";
+        QTest::newRow("picker running, asked over the session bus")
+            << "picker running on the bus"
+            << "Hot key Ctrl+Super+Space"
+            << "[ ok ] Hot key Ctrl+Super+Space: held by the Marblequill running on this display"
+            << "";
         QTest::newRow("no picker")
             << "no picker"
             << "Picker on this display"
@@ -198,8 +204,11 @@ private slots:
         QFETCH(QString, contained);
         QTemporaryDir catalogue;
         QVERIFY(writeCatalogueWithFeed(catalogue.path(), "99.0.0"));
+        SessionBus bus;
+        if (situation.endsWith("on the bus"))
+            QVERIFY(bus.start());
         PickerSession session(situation == "feed" ? catalogue.path() : kCatalogue);
-        if (situation == "picker running")
+        if (situation.startsWith("picker running"))
             QVERIFY(session.launch());
         else
             QVERIFY(session.service().start());
