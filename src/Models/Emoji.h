@@ -22,7 +22,9 @@ struct Emoji {
     friend bool operator==(const Emoji& a, const Emoji& b) { return a.codepoint == b.codepoint; }
 };
 
-inline size_t qHash(const Emoji& emoji, size_t seed = 0) { return qHash(emoji.codepoint, seed); }
+inline size_t qHash(const Emoji& emoji, size_t seed = 0) {
+    return qHash(emoji.codepoint, seed);
+}
 
 template <> struct std::hash<Emoji> {
     size_t operator()(const Emoji& emoji) const { return qHash(emoji.codepoint); }
