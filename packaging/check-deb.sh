@@ -4,7 +4,9 @@
 # dependencies from the mirror apt uses here), then starts the packaged data service the way its
 # systemd unit does, runs "marblequill --check" on an X server, which must find everything the
 # picker needs, starts the installed picker with an empty home there, and finds the whole default
-# catalogue in the picker's grid.
+# catalogue in the picker's grid. Before that, lintian judges the package; afterwards it is
+# reinstalled over an administrator's edit of /etc/marblequill/secrets.txt, which must survive,
+# and removed (not purged), which must leave a login entry that no session tries to start.
 #
 #   sudo packaging/check-deb.sh <build folder>
 #
@@ -93,6 +95,24 @@ rm -f "$build"/marblequill_*.deb
 (cd "$build" && cpack -G DEB >"$work/cpack.log" 2>&1) || fail "cpack: $(tail -n 20 "$work/cpack.log")"
 deb="$(ls "$build"/marblequill_*.deb)"
 dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/^ */  depends: /'
+version="$(dpkg-deb -f "$deb" Version)"
+
+# Every tag lintian may still give is explained here and in packaging/README.md.
+expected_lintian_tags=()
+run_lintian() {
+    if ! command -v lintian >/dev/null; then
+        echo "  lintian: not installed here (apt-get install lintian); not judged"
+        return
+    fi
+    lintian --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
+    sed 's/^/  lintian: /' "$work/lintian.log"
+    local unexplained
+    unexplained="$(grep -E '^[EW]: ' "$work/lintian.log" |
+        grep -vwF -f <(printf '%s\n' "${expected_lintian_tags[@]:-no tag is expected}") || true)"
+    [ -z "$unexplained" ] || fail "lintian tags nobody explained: $unexplained"
+}
+phase "lintian"
+run_lintian
 
 phase "debootstrap --variant=minbase bookworm from $mirror"
 debootstrap --variant=minbase bookworm "$root" "$mirror" >"$work/debootstrap.log" 2>&1 ||
@@ -109,6 +129,16 @@ phase "apt-get install ./marblequill.deb in the clean root"
 } >"$work/apt.log" 2>&1 || fail "apt-get: $(tail -n 30 "$work/apt.log")"
 grep -E '^(Setting up|Unpacking) ' "$work/apt.log" | wc -l | sed 's/^/  packages set up: /'
 [ -f "$root/etc/xdg/autostart/marblequill.desktop" ] || fail "no autostart entry installed"
+
+secrets_conffile=/etc/marblequill/secrets.txt
+# The picker looks in its resources folder, which links to the administrator's file in /etc.
+check_secrets_conffile() {
+    [ "$(readlink "$root/usr/share/marblequill/secrets.txt")" = "$secrets_conffile" ] ||
+        fail "/usr/share/marblequill/secrets.txt does not link to $secrets_conffile"
+    chroot "$root" dpkg-query -W -f='${Conffiles}\n' marblequill | grep -qF " $secrets_conffile " ||
+        fail "$secrets_conffile is not a conffile"
+}
+check_secrets_conffile
 
 service_unit=/usr/lib/systemd/system/marblequill-dataservice.service
 catalog_dir=/usr/share/marblequill/catalog
@@ -151,8 +181,17 @@ start_packaged_service() {
     done
     service_url="$(sed -n 's/^Listening on //p' "$work/service.log")"
     [ -n "$service_url" ] || fail "the packaged data service did not start: $(cat "$work/service.log")"
-    grep -qxF "PRODUCTION_BASE_URL=$service_url" "$root/usr/share/marblequill/secrets.txt" ||
+    # Read inside the root, where the link to /etc resolves.
+    grep -qxF "PRODUCTION_BASE_URL=$service_url" <(chroot "$root" cat /usr/share/marblequill/secrets.txt) ||
         fail "the package's secrets.txt does not name its service at $service_url"
+}
+
+# "Check for Updates..." reads the packaged feed: it names the installed version.
+check_update_feed() {
+    curl -fsS --max-time 5 "$service_url/update.json" >"$work/update.json" ||
+        fail "the packaged service does not serve update.json"
+    grep -qF "\"version\": \"$version\"" "$work/update.json" ||
+        fail "the packaged update feed does not name the installed version $version: $(cat "$work/update.json")"
 }
 
 # Runs a command as a user of the root, on the X server, with the given home.
@@ -192,12 +231,47 @@ find_full_catalogue_in_grid() {
         fail "the picker did not ask the packaged service: $(cat "$work/service.log")"
 }
 
+# dpkg keeps an administrator's edit of a conffile when the package's own version of it is the
+# same; the picker still reads the file through its link.
+reinstall_over_edited_secrets() {
+    local edit="# edited by the administrator on $(date -u +%F)"
+    printf '%s\n' "$edit" >>"$root$secrets_conffile"
+    chroot "$root" env DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y --reinstall --no-install-recommends /tmp/marblequill.deb \
+        >"$work/reinstall.log" 2>&1 || fail "reinstalling: $(tail -n 30 "$work/reinstall.log")"
+    grep -qxF "$edit" "$root$secrets_conffile" ||
+        fail "reinstalling undid the edit of $secrets_conffile: $(cat "$root$secrets_conffile")"
+    grep -qxF "$edit" <(chroot "$root" cat /usr/share/marblequill/secrets.txt) ||
+        fail "the picker's resources folder no longer reaches $secrets_conffile"
+    check_secrets_conffile
+}
+
+# The kept login entry names a program to try first, so sessions skip it once it is gone.
+remove_keeps_a_harmless_login_entry() {
+    chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get remove -y marblequill \
+        >"$work/remove.log" 2>&1 || fail "apt-get remove: $(tail -n 30 "$work/remove.log")"
+    local entry="$root/etc/xdg/autostart/marblequill.desktop"
+    [ -f "$entry" ] || fail "apt-get remove took the login entry, a conffile, with it"
+    local try_exec
+    try_exec="$(sed -n 's/^TryExec=//p' "$entry")"
+    [ -n "$try_exec" ] || fail "the login entry has no TryExec"
+    ! chroot "$root" sh -c "command -v '$try_exec'" >/dev/null ||
+        fail "TryExec=$try_exec is still found after the removal"
+    grep -qxF "# edited by the administrator on $(date -u +%F)" "$root$secrets_conffile" ||
+        fail "apt-get remove took the administrator's $secrets_conffile"
+}
+
 phase "the data service is enabled; starting it as its unit does, and the picker on Xvfb"
 check_service_enabled
 start_x_server
 start_packaged_service
+check_update_feed
 run_self_check
 start_installed_picker
 find_full_catalogue_in_grid
 sed 's/^/  marblequill: /' "$work/app.log"
-phase "the package installs and runs on a fresh Debian 12"
+for pid in "${pids[@]: -1}"; do kill "$pid" && wait "$pid" 2>/dev/null || true; done
+phase "reinstalling over an edited $secrets_conffile, then removing the package"
+reinstall_over_edited_secrets
+remove_keeps_a_harmless_login_entry
+phase "the package installs, runs, reinstalls and goes on a fresh Debian 12"

@@ -30,6 +30,9 @@ done
 grep -qxE 'PRODUCTION_BASE_URL=http://127\.0\.0\.1:[0-9]+' "$prefix/share/marblequill/secrets.txt" \
     || fail "secrets.txt does not name the packaged data service"
 [ -f "$prefix/share/marblequill/catalog/manifest.json" ] || fail "no default catalogue installed"
+grep -qE '"version": "[0-9]+\.[0-9]+\.[0-9]+"' "$prefix/share/marblequill/catalog/update.json" ||
+    fail "the default catalogue has no update feed naming the installed version"
+[ -f "$prefix/share/doc/marblequill/changelog.gz" ] || fail "no changelog installed"
 unit="$prefix/lib/systemd/system/marblequill-dataservice.service"
 grep -qx "ExecStart=$prefix/bin/marblequill-dataservice --root $prefix/share/marblequill/catalog .*" \
     "$unit" || fail "the service unit does not serve the installed catalogue"
@@ -38,6 +41,8 @@ if command -v systemd-analyze >/dev/null; then
 fi
 for entry in share/applications/marblequill.desktop etc/xdg/autostart/marblequill.desktop; do
     grep -qx 'Exec=marblequill' "$prefix/$entry" || fail "$entry does not start marblequill"
+    # Without it, a login entry kept after the package's removal fails at every login.
+    grep -qx 'TryExec=marblequill' "$prefix/$entry" || fail "$entry does not try marblequill first"
     if command -v desktop-file-validate >/dev/null; then
         desktop-file-validate "$prefix/$entry" || fail "$entry is not a valid desktop entry"
     fi

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Configures and builds everything into build/ (or $MQ_BUILD_DIR).
+# Configures and builds into build/ (or $MQ_BUILD_DIR): the targets named, or everything; with
+# $MQ_JOBS parallel jobs (default: one per processor).
+#   build.sh [target...]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${MQ_BUILD_DIR:-$root/build}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${MQ_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
-cmake --build "$build" -j"$(nproc)"
+cmake --build "$build" -j"${MQ_JOBS:-$(nproc)}" ${1:+--target "$@"}

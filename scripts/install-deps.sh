@@ -39,14 +39,16 @@ packages=(
     fonts-noto-color-emoji fontconfig adwaita-icon-theme qt6-wayland "$svg_icon_engine"
     # tests
     xvfb openbox xdotool xclip zenity x11-utils imagemagick
+    # light and dark desktop themes as a GTK desktop sets them, read by Qt's GTK platform theme
+    qt6-gtk-platformtheme
     # typing targets: a terminal without a paste key, and a VTE terminal; keyboard layouts
     xterm lxterminal x11-xkb-utils
     # Wayland tests: a headless wlroots compositor, a terminal to type into, screenshots and
     # the clipboard read from outside
     sway foot grim wl-clipboard
     # packaging checks: read-only squashfs mounts, cpack's .deb tools, desktop entry validation,
-    # a fresh Debian root for the package
-    squashfs-tools dpkg-dev file desktop-file-utils debootstrap
+    # a fresh Debian root for the package, Debian's judgement of the package
+    squashfs-tools dpkg-dev file desktop-file-utils debootstrap lintian
     # fuzzing (libFuzzer and the sanitizer runtimes come with clang)
     clang "$clang_runtime"
 )

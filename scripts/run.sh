@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, builds the default catalogue, serves it on 127.0.0.1 and
+# Installs what is missing, builds the picker and the data service (nothing else: the tests and
+# benchmarks are scripts/test.sh's), builds the default catalogue, serves it on 127.0.0.1 and
 # starts Marblequill pointed at it. Extra arguments go to marblequill (e.g. --show-picker).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -7,10 +8,10 @@ build="${MQ_BUILD_DIR:-$root/build}"
 port="${MQ_DATA_PORT:-8765}"
 
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
+"$root/scripts/build.sh" marblequill marblequill-dataservice
 # Rebuilt whenever the pinned npm packages or the builder change.
-catalog_pins="$(cat "$root/tools/catalog/package-lock.json" "$root/tools/catalog/build-catalog.mjs" |
-    sha256sum | cut -d' ' -f1)"
+catalog_pins="$(cat "$root/tools/catalog/package-lock.json" "$root/tools/catalog/build-catalog.mjs" \
+    "$root/tools/catalog/image-checks.mjs" | sha256sum | cut -d' ' -f1)"
 if [ ! -f "$build/catalog/manifest.json" ] ||
     [ "$(cat "$build/catalog.pins" 2>/dev/null)" != "$catalog_pins" ]; then
     "$root/tools/catalog/build.sh" "$build/catalog"
@@ -40,4 +41,9 @@ fi
 mkdir -p "$build/share/marblequill"
 printf 'PRODUCTION_BASE_URL=http://127.0.0.1:%s\n' "$port" >"$build/share/marblequill/secrets.txt"
 
+cat <<EOT
+Starting Marblequill: it waits in the background. To open the picker, press Ctrl+Super+Space,
+or run "$build/bin/marblequill --toggle" (a desktop shortcut bound to that command works where
+the hot key is taken). "$build/bin/marblequill --check" says what this desktop lacks.
+EOT
 "$build/bin/marblequill" "$@"

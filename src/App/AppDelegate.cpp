@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 
+#include "App/AboutPanel.h"
 #include "App/HotkeyManager.h"
 #include "App/MarblequillWindow.h"
 #include "App/PermissionManager.h"
@@ -32,7 +33,6 @@
 #include <QCursor>
 #include <QIcon>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
 #include <QSystemTrayIcon>
 
@@ -161,9 +161,7 @@ void AppDelegate::showAboutPanel() {
     // The shown panel takes the keys, which belong to the About panel now.
     if (pickerWindow && pickerWindow->isVisible())
         pickerWindow->dismiss();
-    QMessageBox::about(nullptr, QStringLiteral("About Marblequill"),
-                       QStringLiteral("<b>Marblequill</b> %1<br>A desktop emoji palette.")
-                           .arg(QCoreApplication::applicationVersion()));
+    AboutPanel::run();
 }
 
 void AppDelegate::setupPickerWindow() {

@@ -66,8 +66,9 @@ DataServiceCheck::Outcome DataServiceCheck::run(const QUrl& baseURL,
     const QString remedy =
         QStringLiteral("start the data service (\"sudo systemctl start marblequill-dataservice\" "
                        "where the package is installed, or marblequill-dataservice --root "
-                       "<catalogue folder>), or point PRODUCTION_BASE_URL in "
-                       "share/marblequill/secrets.txt at a running one");
+                       "<catalogue folder>), or point PRODUCTION_BASE_URL in secrets.txt "
+                       "(/etc/marblequill/secrets.txt where the package is installed, else "
+                       "share/marblequill/secrets.txt beside bin/) at a running one");
     const QString failed = QStringLiteral("%1: %2").arg(where, answer.problem);
     std::optional<Manifest> cached = cachedManifest(cacheDirectory);
     if (!cached)

@@ -29,8 +29,10 @@ namespace {
 constexpr int kPointerGap = 10;
 // The panel keeps this far inside the screen's visible frame.
 constexpr int kScreenInset = 8;
-// How much of the desktop shows through the panel when a compositor blends it.
-constexpr double kTranslucentAlpha = 0.88;
+// How much of the desktop shows through the panel where the compositor blurs it. Unblurred,
+// even 3 % of a dialog's bold text behind the panel is seen on its plain background, so there
+// the panel is opaque (with the corners still blended).
+constexpr double kBlurredAlpha = 0.88;
 
 // A point on a rectangle's right or bottom edge lies outside it, on the next screen.
 const Screen* screenContaining(const QPoint& point, const std::vector<Screen>& screens) {
@@ -155,6 +157,8 @@ void MarblequillWindow::configureWindow() {
 void MarblequillWindow::configureVisualEffects() {
     DesktopPlatform& desktop = DesktopPlatform::current();
     composited = desktop.compositor().isActive();
+    blurred = composited && desktop.compositor().canBlurBehind();
+    desktop.compositor().setBlurBehind(winId(), blurred);
     if (composited)
         clearMask();
     else
@@ -162,6 +166,10 @@ void MarblequillWindow::configureVisualEffects() {
     desktop.windowBackground().set(
         winId(), composited ? std::nullopt : std::optional(palette().color(QPalette::Window)));
     update();
+}
+
+qreal MarblequillWindow::backgroundOpacity() const {
+    return blurred ? kBlurredAlpha : 1.0;
 }
 
 QPoint MarblequillWindow::calculateWindowPosition() const {
@@ -323,6 +331,8 @@ std::optional<InputEvent> MarblequillWindow::handleLocalKeyDown(const InputEvent
     if (!isVisible() || QApplication::activePopupWidget() ||
         QGuiApplication::focusWindow() != windowHandle())
         return event;
+    if (SkinTonePopoverController::shared().handleKey(event.keyCode))
+        return std::nullopt;
     if (event.keyCode == VirtualKey::Escape) {
         dismiss();
         return std::nullopt;
@@ -350,6 +360,8 @@ void MarblequillWindow::handleGlobalKeyDown(const InputEvent& event) {
 // The text of Return, Tab and the arrows is never typeable, so a navigation key the picker cannot
 // act on types nothing either.
 void MarblequillWindow::reactToGlobalKeyDown(const InputEvent& event) {
+    if (SkinTonePopoverController::shared().handleKey(event.keyCode))
+        return;
     if (event.keyCode == VirtualKey::Escape)
         dismiss();
     else if (!performNavigationKey(event.keyCode, event.modifierFlags) &&
@@ -364,7 +376,10 @@ void MarblequillWindow::handleCharacterInput(const QString& text) {
         SearchFieldEditor(*searchFieldLink).insertText(text);
 }
 
+// The skin-tone selector, while open, takes its keys before the panel and the grid behind it.
 void MarblequillWindow::handleSpecialKey(quint16 keyCode, quint64 flags) {
+    if (SkinTonePopoverController::shared().handleKey(keyCode))
+        return;
     if (keyCode == VirtualKey::Escape)
         dismiss();
     else if (keyCode == VirtualKey::Delete)
@@ -500,8 +515,7 @@ void MarblequillWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QColor background = palette().color(QPalette::Window);
-    if (composited)
-        background.setAlphaF(kTranslucentAlpha);
+    background.setAlphaF(static_cast<float>(backgroundOpacity()));
     QColor edge = palette().color(QPalette::Mid);
     edge.setAlphaF(0.5);
     painter.setPen(QPen(edge, 1));

@@ -29,6 +29,10 @@
 class MarblequillWindow : public QWidget, public DismissibleWindow {
     Q_OBJECT
 public:
+    // How opaque the panel's background is painted: see-through only where the compositor blurs
+    // what lies behind it. Decided at each show.
+    qreal backgroundOpacity() const;
+
     static constexpr QSize panelSize{320, 400};
     static constexpr int cornerRadius = 16;
 
@@ -156,5 +160,7 @@ private:
     };
     std::optional<ClosingClick> closingClick;
     bool composited = false;
+    // The compositor blurs what lies behind the panel.
+    bool blurred = false;
     QPoint dragOffset;
 };

@@ -2,8 +2,12 @@
 
 #include "App/DataServiceCheck.h"
 #include "App/HotkeyManager.h"
+#include "App/PickerStatus.h"
+#include "App/UpdateFeedCheck.h"
 #include "Managers/EmojiDataManager.h"
+#include "Managers/UpdateManager.h"
 #include "Platform/Desktop/EmojiFont.h"
+#include "Platform/Foundation/InstanceChannel.h"
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Session/PlatformSession.h"
@@ -18,11 +22,13 @@
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QTemporaryFile>
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -91,27 +97,71 @@ QStringList symbolNames(const std::optional<Manifest>& manifest) {
     return names;
 }
 
+// The desktop's theme first, then the one Qt falls back to; each with what it inherits.
+QStringList themesInLookupOrder() {
+    QStringList themes{QIcon::themeName()};
+    if (!QIcon::fallbackThemeName().isEmpty() && !themes.contains(QIcon::fallbackThemeName()))
+        themes.append(QIcon::fallbackThemeName());
+    return themes;
+}
+
+// Which of `themes` draws `symbol` the way the picker looks it up; none when no theme does.
+// Each theme is asked alone, so that a theme that is not installed is never named.
+std::optional<QString> themeDrawing(const QString& symbol, const QStringList& themes) {
+    const QString theme = QIcon::themeName();
+    const QString fallback = QIcon::fallbackThemeName();
+    std::optional<QString> drawing;
+    QIcon::setFallbackThemeName(QString());
+    for (const QString& candidate : themes) {
+        QIcon::setThemeName(candidate);
+        if (!QIcon::fromTheme(symbol).pixmap(symbolSize).isNull()) {
+            drawing = candidate;
+            break;
+        }
+    }
+    QIcon::setThemeName(theme);
+    QIcon::setFallbackThemeName(fallback);
+    return drawing;
+}
+
+// "Adwaita draws all 11 symbols", or per theme in lookup order: "elementary draws 9, Adwaita 2
+// of the 11 symbols".
+QString drawnBy(const QStringList& themes, const std::map<QString, int>& counts, int total) {
+    QStringList parts;
+    for (const QString& theme : themes) {
+        const auto found = counts.find(theme);
+        if (found != counts.end())
+            parts.append((parts.isEmpty() ? QStringLiteral("%1 draws %2") : QStringLiteral("%1 %2"))
+                             .arg(theme)
+                             .arg(found->second));
+    }
+    if (parts.isEmpty())
+        return QStringLiteral("no theme draws any of the %1 symbols").arg(total);
+    if (parts.size() == 1 && counts.begin()->second == total)
+        return QStringLiteral("%1 draws all %2 symbols").arg(counts.begin()->first).arg(total);
+    return parts.join(QStringLiteral(", ")) + QStringLiteral(" of the %1 symbols").arg(total);
+}
+
 SelfCheckResult iconSymbols(const std::optional<Manifest>& manifest) {
     const QString name = QStringLiteral("Icon theme symbols");
     const QStringList names = symbolNames(manifest);
+    const QStringList themes = themesInLookupOrder();
+    std::map<QString, int> counts;
     QStringList missing;
     for (const QString& symbol : names) {
-        if (QIcon::fromTheme(symbol).pixmap(symbolSize).isNull())
+        if (const std::optional<QString> theme = themeDrawing(symbol, themes))
+            ++counts[*theme];
+        else
             missing.append(symbol);
     }
-    const QString theme = QIcon::themeName();
+    const int total = static_cast<int>(names.size());
+    QString detail = drawnBy(themes, counts, total);
+    if (!counts.contains(themes.first()))
+        detail += QStringLiteral(" (the desktop's theme %1 draws none)").arg(themes.first());
     if (missing.isEmpty())
-        return {name,
-                true,
-                true,
-                QStringLiteral("%1 draws all %2 symbols").arg(theme).arg(names.size()),
-                {}};
+        return {name, true, true, detail, {}};
     return {name, false, true,
-            QStringLiteral("%1 draws %2 of %3 symbols; missing: %4")
-                .arg(theme)
-                .arg(names.size() - missing.size())
-                .arg(names.size())
-                .arg(missing.join(QStringLiteral(", "))),
+            detail + QStringLiteral("; missing: %1").arg(missing.join(QStringLiteral(", "))),
             QStringLiteral("sudo apt install adwaita-icon-theme libqt6svg6 (its symbols are SVG)")};
 }
 
@@ -138,6 +188,41 @@ SelfCheckResult sessionBus() {
                 .arg(bus.lastError().message()),
             QStringLiteral("sudo apt install dbus-user-session, or start the session with "
                            "dbus-run-session")};
+}
+
+// The hot key reaches only a picker that runs; a picker on another display has its own.
+SelfCheckResult runningPicker(const std::optional<PickerStatus>& status) {
+    const QString name = QStringLiteral("Picker on this display");
+    if (!status)
+        return {name, false, false,
+                QStringLiteral("none runs, so %1 opens nothing").arg(hotkeyName),
+                QStringLiteral("start Marblequill from the applications menu; its login entry "
+                               "starts it at every login")};
+    const QString running = QStringLiteral("Marblequill %1 runs (process %2)")
+                                .arg(status->version)
+                                .arg(status->processId);
+    if (status->holdsHotkey)
+        return {name,
+                true,
+                false,
+                running + QStringLiteral(" and holds its hot key %1").arg(hotkeyName),
+                {}};
+    return {name, false, false,
+            running +
+                QStringLiteral(" without its hot key %1, which it could not take").arg(hotkeyName),
+            QStringLiteral("see the hot key line; \"marblequill --toggle\" opens the picker "
+                           "meanwhile")};
+}
+
+// The alerts' buttons open the download page and folders through it.
+SelfCheckResult xdgOpen() {
+    const QString name = QStringLiteral("xdg-open");
+    const QString found = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (!found.isEmpty())
+        return {name, true, false, QStringLiteral("%1 opens pages and folders").arg(found), {}};
+    return {name, false, false,
+            QStringLiteral("not installed, so the alerts' buttons open no page or folder"),
+            QStringLiteral("sudo apt install xdg-utils")};
 }
 
 bool canWriteInto(const QString& folder) {
@@ -187,8 +272,9 @@ int SelfCheck::run() {
 
 std::vector<SelfCheckResult> SelfCheck::results() {
     IconTheme::installFallback();
-    std::vector<SelfCheckResult> results =
-        PlatformSession::check(HotkeyManager::shortcut(), hotkeyName);
+    const std::optional<PickerStatus> picker = askRunningPicker();
+    std::vector<SelfCheckResult> results = PlatformSession::check(
+        HotkeyManager::shortcut(), hotkeyName, picker && picker->holdsHotkey);
     const DataServiceCheck::Outcome service =
         DataServiceCheck::run(EmojiDataManager::productionBaseURL(),
                               EmojiDataManager::defaultCacheDirectory(), serviceTimeout);
@@ -196,12 +282,21 @@ std::vector<SelfCheckResult> SelfCheck::results() {
     results.insert(
         results.end(),
         {emojiFont(service.manifest), svgIconEngine(), iconSymbols(service.manifest), systemTray(),
-         sessionBus(), service.result,
+         sessionBus(), runningPicker(picker), xdgOpen(), service.result,
+         UpdateFeedCheck::run(UpdateManager::feedURLBeside(EmojiDataManager::productionBaseURL()),
+                              QCoreApplication::applicationVersion(), serviceTimeout),
          writableFolder(QStringLiteral("Settings folder"), settingsFolder,
                         QStringLiteral("XDG_CONFIG_HOME")),
          writableFolder(QStringLiteral("Cache folder"), EmojiDataManager::defaultCacheDirectory(),
                         QStringLiteral("XDG_DATA_HOME"))});
     return results;
+}
+
+// Over the channel the picker holds for later starts, which the check never claims.
+std::optional<PickerStatus> SelfCheck::askRunningPicker() {
+    InstanceChannel channel(InstanceChannel::Address::forSession());
+    const std::optional<QJsonObject> answer = channel.askStatus();
+    return answer ? PickerStatus::fromJson(*answer) : std::nullopt;
 }
 
 QString SelfCheck::line(const SelfCheckResult& result) {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "App/PickerStatus.h"
 #include "Platform/Foundation/SelfCheckResult.h"
 
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 // `marblequill --check`: one line per thing the picker needs, whether it is there and what to
@@ -21,6 +23,7 @@ public:
 
 private:
     static std::vector<SelfCheckResult> results();
+    static std::optional<PickerStatus> askRunningPicker();
     static QString line(const SelfCheckResult& result);
     static QString verdict(const std::vector<SelfCheckResult>& results);
     static int exitCode(const std::vector<SelfCheckResult>& results);

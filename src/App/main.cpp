@@ -1,4 +1,5 @@
 #include "App/AppDelegate.h"
+#include "App/PickerStatus.h"
 #include "App/SelfCheck.h"
 #include "Platform/Foundation/InstanceChannel.h"
 #include "Platform/Foundation/Log.h"
@@ -18,7 +19,7 @@ QString described(const QStringList& arguments) {
                                : arguments.join(QLatin1Char(' '));
 }
 
-// One picker per session: a second one would hold no hot key. A later start gives its arguments
+// One picker per display: a second one would hold no hot key. A later start gives its arguments
 // to the running picker and ends; the exit code when this process should end, else none.
 std::optional<int> handOverToRunningInstance(InstanceChannel& channel,
                                              const QStringList& arguments) {
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
     if (const std::optional<int> exitCode = handOverToRunningInstance(channel, arguments))
         return *exitCode;
 
+    channel.setStatusProvider([] { return PickerStatus::current().toJson(); });
     IconTheme::installFallback();
     PlatformSession::install();
 

@@ -109,6 +109,13 @@ bool drawsOneGlyphPerCharacter(const std::vector<std::vector<uint32_t>>& runs,
     return static_cast<qsizetype>(glyphCount) == graphemeCount(text);
 }
 
+bool showsPlaceholderFlag(const std::vector<std::vector<uint32_t>>& runs, const EmojiFont& font) {
+    const std::optional<uint32_t> placeholder = font.placeholderFlagGlyph();
+    return placeholder && std::any_of(runs.begin(), runs.end(), [&](const auto& run) {
+               return std::find(run.begin(), run.end(), *placeholder) != run.end();
+           });
+}
+
 std::optional<EmojiDataManager::Environment>& chosenSharedEnvironment() {
     static std::optional<EmojiDataManager::Environment> environment;
     return environment;
@@ -513,7 +520,8 @@ bool EmojiDataManager::isEmojiNativelySupported(const Emoji& emoji) {
 }
 
 bool EmojiDataManager::canRenderEmoji(const QString& text, const EmojiFont& font) {
-    return drawsOneGlyphPerCharacter(font.glyphRuns(text), text);
+    const std::vector<std::vector<uint32_t>> runs = font.glyphRuns(text);
+    return drawsOneGlyphPerCharacter(runs, text) && !showsPlaceholderFlag(runs, font);
 }
 
 int EmojiDataManager::timeoutMs() const {

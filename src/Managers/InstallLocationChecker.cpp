@@ -1,5 +1,7 @@
 #include "InstallLocationChecker.h"
 
+#include "SystemPackage.h"
+
 #include "Platform/Foundation/Log.h"
 #include "Platform/Foundation/UserDefaults.h"
 
@@ -19,8 +21,9 @@ constexpr int openFolderButton = 0;
 
 InstallLocationChecker::Environment InstallLocationChecker::Environment::production() {
     return Environment{
-        .isLocationReadOnly =
-            [] { return isOnReadOnlyFileSystem(QCoreApplication::applicationFilePath()); },
+        .applicationPath = QCoreApplication::applicationFilePath(),
+        .installedBySystemPackage = SystemPackage::installedThisProcess(),
+        .isReadOnly = &isOnReadOnlyFileSystem,
         .runAlert = modalAlertRunner(),
         .openURL = &QDesktopServices::openUrl,
         .applicationsFolder = QDir::homePath() + QStringLiteral("/Applications"),
@@ -36,9 +39,18 @@ void InstallLocationChecker::checkInstallLocation() {
 void InstallLocationChecker::checkInstallLocation(const Environment& environment) {
     if (UserDefaults::standard().object(alertShownKey()).toBool())
         return;
-    // An unknown answer counts as writable: the check runs again at the next launch.
-    if (!environment.isLocationReadOnly().value_or(false))
+    if (environment.installedBySystemPackage)
         return;
+    // An unknown answer counts as writable: the check runs again at the next launch.
+    if (!environment.isReadOnly(environment.applicationPath).value_or(false))
+        return;
+    // Advice to move to a place this check refuses would be no help: asked again next time.
+    if (isPlaceOnReadOnlyFileSystem(environment.applicationsFolder, environment.isReadOnly)
+            .value_or(true)) {
+        Log::line(QStringLiteral("InstallLocationChecker: No writable place to move to: ") +
+                  environment.applicationsFolder);
+        return;
+    }
     // Stored first: quitting while the alert is open must not bring it back.
     UserDefaults::standard().set(alertShownKey(), true);
     showMoveToApplicationsAlert(environment);
@@ -70,6 +82,14 @@ std::optional<bool> InstallLocationChecker::isOnReadOnlyFileSystem(const QString
     return (info.f_flag & ST_RDONLY) != 0;
 }
 
+std::optional<bool> InstallLocationChecker::isPlaceOnReadOnlyFileSystem(
+    const QString& path, const std::function<std::optional<bool>(const QString&)>& isReadOnly) {
+    QFileInfo place(QDir::cleanPath(path));
+    while (!place.exists() && !place.isRoot())
+        place = QFileInfo(place.absolutePath());
+    return isReadOnly(place.absoluteFilePath());
+}
+
 // The file name stands after the first line, where the alert never takes it for markup.
 Alert InstallLocationChecker::moveToApplicationsAlert(const QString& itemToMove) {
     Alert alert;
@@ -77,7 +97,7 @@ Alert InstallLocationChecker::moveToApplicationsAlert(const QString& itemToMove)
     alert.setMessageText(QStringLiteral("Move to Applications Folder?"));
     alert.setInformativeText(
         QStringLiteral("Marblequill is running from a read-only location (like a disk image). "
-                       "For automatic updates to work, please move the app to your "
+                       "For updates to work, please move the app to your "
                        "~/Applications folder.\n\nTo do this:\n1. Quit Marblequill\n2. Drag %1 "
                        "to your ~/Applications folder\n3. Relaunch from ~/Applications")
             .arg(itemToMove));

@@ -10,12 +10,15 @@
 
 // Warns once per user when the application runs from a file system mounted read-only (a
 // mounted AppImage, read-only media), where it cannot be updated, and offers to open
-// ~/Applications. Main thread only; the alert is modal.
+// ~/Applications, a place this check accepts. A copy of the system's package manager is updated
+// by it and never warned. Main thread only; the alert is modal.
 class InstallLocationChecker {
 public:
     struct Environment {
-        // Whether the file system holding the application is read-only; absent when unknown.
-        std::function<std::optional<bool>()> isLocationReadOnly;
+        QString applicationPath;
+        bool installedBySystemPackage = false;
+        // Whether the file system holding `path` is read-only; absent when unknown.
+        std::function<std::optional<bool>(const QString& path)> isReadOnly;
         AlertRunner runAlert;
         // Opens a folder in the desktop's file manager.
         std::function<bool(const QUrl& folder)> openURL;
@@ -41,6 +44,10 @@ public:
     // The read-only flag of the file system mounted where `path` lives; absent when `path`
     // cannot be looked at.
     static std::optional<bool> isOnReadOnlyFileSystem(const QString& path);
+    // The same for a place that may not exist yet: the file system of its nearest existing
+    // folder.
+    static std::optional<bool> isPlaceOnReadOnlyFileSystem(
+        const QString& path, const std::function<std::optional<bool>(const QString&)>& isReadOnly);
 
 private:
     static Alert moveToApplicationsAlert(const QString& itemToMove);

@@ -10,13 +10,16 @@ const QStringList okButton{QStringLiteral("OK")};
 const QString notOpened = QStringLiteral("Download address not opened");
 } // namespace
 
-UpdateAlertPresenter::UpdateAlertPresenter(AlertRunner runAlert, URLOpener openURL)
+UpdateAlertPresenter::UpdateAlertPresenter(AlertRunner runAlert, URLOpener openURL,
+                                           bool installedBySystemPackage)
     : runAlert(std::move(runAlert))
-    , openURL(std::move(openURL)) {}
+    , openURL(std::move(openURL))
+    , installedBySystemPackage(installedBySystemPackage) {}
 
 void UpdateAlertPresenter::present(const UpdateCheckResult& result) const {
     const std::optional<int> chosen = runAlert(alertFor(result));
-    if (result.kind() == UpdateCheckResult::Kind::UpdateAvailable && chosen == downloadButton)
+    if (result.kind() == UpdateCheckResult::Kind::UpdateAvailable && !installedBySystemPackage &&
+        chosen == downloadButton)
         openDownload(result.feed()->downloadURL);
 }
 
@@ -26,12 +29,13 @@ bool UpdateAlertPresenter::isOpenable(const QUrl& url) {
            (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
 }
 
-Alert UpdateAlertPresenter::alertFor(const UpdateCheckResult& result) {
+Alert UpdateAlertPresenter::alertFor(const UpdateCheckResult& result) const {
     switch (result.kind()) {
     case UpdateCheckResult::Kind::UpToDate:
         return alert(Alert::Style::Informational, QStringLiteral("You're up to date!"),
                      QStringLiteral("Marblequill %1 is the newest version available.")
-                         .arg(result.runningVersion()),
+                             .arg(result.runningVersion()) +
+                         packageNote(),
                      okButton);
     case UpdateCheckResult::Kind::UpdateAvailable:
         return updateAvailableAlert(result);
@@ -40,21 +44,31 @@ Alert UpdateAlertPresenter::alertFor(const UpdateCheckResult& result) {
     }
     return alert(Alert::Style::Warning, QStringLiteral("Update check failed"),
                  QStringLiteral("Marblequill could not find out whether a newer version "
-                                "exists.\n\n") +
-                     result.failureReason(),
+                                "exists.") +
+                     packageNote() + QStringLiteral("\n\n") + result.failureReason(),
                  okButton);
 }
 
 // Both versions passed the version syntax, so the first line holds no markup.
-Alert UpdateAlertPresenter::updateAvailableAlert(const UpdateCheckResult& result) {
+Alert UpdateAlertPresenter::updateAvailableAlert(const UpdateCheckResult& result) const {
     const UpdateFeed& feed = *result.feed();
     QString text = QStringLiteral("Marblequill %1 is now available; you have %2.")
-                       .arg(feed.version.toString(), result.runningVersion());
+                       .arg(feed.version.toString(), result.runningVersion()) +
+                   packageNote();
     if (!feed.releaseNotes.isEmpty())
         text += QStringLiteral("\n\nRelease notes:\n") + feed.releaseNotes;
     return alert(Alert::Style::Informational,
                  QStringLiteral("A new version of Marblequill is available!"), text,
-                 {QStringLiteral("Download"), QStringLiteral("Later")});
+                 installedBySystemPackage
+                     ? okButton
+                     : QStringList{QStringLiteral("Download"), QStringLiteral("Later")});
+}
+
+QString UpdateAlertPresenter::packageNote() const {
+    if (!installedBySystemPackage)
+        return {};
+    return QStringLiteral("\n\nThis copy was installed by the system's package manager, which "
+                          "brings its updates.");
 }
 
 Alert UpdateAlertPresenter::alert(Alert::Style style, const QString& message,

@@ -1,6 +1,7 @@
 #include "UpdateManager.h"
 
 #include "EmojiDataManager.h"
+#include "SystemPackage.h"
 #include "UpdateAlertPresenter.h"
 
 #include "Platform/Foundation/Dispatch.h"
@@ -16,7 +17,8 @@ const QString feedFileName = QStringLiteral("update.json");
 } // namespace
 
 UpdateManager::Environment UpdateManager::Environment::production() {
-    const UpdateAlertPresenter presenter(modalAlertRunner(), &QDesktopServices::openUrl);
+    const UpdateAlertPresenter presenter(modalAlertRunner(), &QDesktopServices::openUrl,
+                                         SystemPackage::installedThisProcess());
     return Environment{
         .feedURL = feedURLBeside(EmojiDataManager::productionBaseURL()),
         .runningVersion = QCoreApplication::applicationVersion(),

@@ -3,6 +3,7 @@
 #include "Platform/Desktop/EmojiFont.h"
 #include "Platform/Desktop/FontPoints.h"
 #include "Platform/UI/SystemColor.h"
+#include "Views/SymbolTint.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -31,14 +32,6 @@ QFont titleFont() {
     if (!emojiFamily.isEmpty())
         font.setFamilies({emojiFamily, font.family()});
     return font;
-}
-
-QPixmap tinted(const QPixmap& pixmap, const QColor& tint) {
-    QPixmap result = pixmap;
-    QPainter painter(&result);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(result.rect(), tint);
-    return result;
 }
 
 } // namespace
@@ -142,8 +135,8 @@ void CategoryButton::paintEvent(QPaintEvent*) {
 }
 
 void CategoryButton::paintSymbol(QPainter& painter) const {
-    const QPixmap pixmap =
-        tinted(icon_.pixmap(QSize(symbolSize, symbolSize), devicePixelRatioF()), iconTint());
+    const QPixmap pixmap = SymbolTint::tinted(
+        icon_.pixmap(QSize(symbolSize, symbolSize), devicePixelRatioF()), iconTint());
     const QSizeF size = pixmap.deviceIndependentSize();
     const QPointF topLeft = QRectF(rect()).center() - QPointF(size.width(), size.height()) / 2;
     painter.drawPixmap(topLeft, pixmap);

@@ -3,7 +3,9 @@
 #include "Models/Emoji.h"
 #include "Platform/Desktop/FontPoints.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/UI/SystemColor.h"
 #include "Search/SearchManager.h"
+#include "Views/SymbolTint.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -41,11 +43,14 @@ QIcon firstThemeIcon(const QStringList& names) {
 SearchBarView::SearchBarView(QWidget* parent)
     : QWidget(parent)
     , searchField_(new QLineEdit(this))
-    , menuButton_(new QToolButton(this)) {
+    , menuButton_(new QToolButton(this))
+    , magnifierSymbol_(firstThemeIcon(magnifierSymbols))
+    , menuSymbol_(firstThemeIcon(menuSymbols)) {
     setObjectName(QStringLiteral("searchBarView"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setUpSearchField();
     setUpMenuButton();
+    tintSymbols();
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(sideInset, verticalInset, sideInset, verticalInset);
@@ -63,9 +68,8 @@ void SearchBarView::setUpSearchField() {
     searchField_->setMinimumHeight(fieldMinimumHeight);
     searchField_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     searchField_->setClearButtonEnabled(true);
-    const QIcon magnifier = firstThemeIcon(magnifierSymbols);
-    if (!magnifier.isNull())
-        searchField_->addAction(magnifier, QLineEdit::LeadingPosition);
+    if (!magnifierSymbol_.isNull())
+        magnifierAction_ = searchField_->addAction(magnifierSymbol_, QLineEdit::LeadingPosition);
     searchOnTextChange();
     searchField_->installEventFilter(this);
 }
@@ -77,12 +81,24 @@ void SearchBarView::setUpMenuButton() {
     menuButton_->setAutoRaise(true);
     menuButton_->setFocusPolicy(Qt::NoFocus);
     menuButton_->setFixedSize(buttonSide, buttonSide);
-    const QIcon ellipsis = firstThemeIcon(menuSymbols);
-    if (ellipsis.isNull())
+    if (menuSymbol_.isNull())
         menuButton_->setText(QStringLiteral("..."));
-    else
-        menuButton_->setIcon(ellipsis);
     connect(menuButton_, &QToolButton::clicked, this, &SearchBarView::showMenu);
+}
+
+void SearchBarView::tintSymbols() {
+    const QColor tint = SystemColor::secondaryLabel();
+    if (magnifierAction_)
+        magnifierAction_->setIcon(
+            SymbolTint::tintedIcon(magnifierSymbol_, tint, devicePixelRatioF()));
+    if (!menuSymbol_.isNull())
+        menuButton_->setIcon(SymbolTint::tintedIcon(menuSymbol_, tint, devicePixelRatioF()));
+}
+
+void SearchBarView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        tintSymbols();
 }
 
 void SearchBarView::connectTo(SearchManager& manager) {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QIcon>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
+class QAction;
 class QLineEdit;
 class QToolButton;
 class SearchManager;
@@ -53,10 +55,14 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void setUpSearchField();
     void setUpMenuButton();
+    // Paints the symbols in the palette's colour for secondary text, as the tabs paint theirs;
+    // again whenever the palette changes.
+    void tintSymbols();
     void searchOnTextChange();
     void performSearch(const QString& text);
     void showMenu();
@@ -65,4 +71,7 @@ private:
     QLineEdit* searchField_;
     QMetaObject::Connection searchConnection_;
     QToolButton* menuButton_;
+    QIcon magnifierSymbol_;
+    QIcon menuSymbol_;
+    QAction* magnifierAction_ = nullptr;
 };

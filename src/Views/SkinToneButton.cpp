@@ -8,6 +8,7 @@
 
 namespace {
 constexpr qreal cornerRadius = 6;
+constexpr qreal focusRingWidth = 2;
 } // namespace
 
 SkinToneButton::SkinToneButton(SkinTone tone, QWidget* parent)
@@ -44,6 +45,11 @@ void SkinToneButton::setLabelText(const QString& text) {
 void SkinToneButton::setSelected(bool isSelected) {
     selected = isSelected;
     updateAppearance(false);
+}
+
+void SkinToneButton::setKeyboardFocus(bool focused) {
+    keyboardFocus = focused;
+    update();
 }
 
 void SkinToneButton::setMouseInside(bool inside) {
@@ -106,6 +112,14 @@ void SkinToneButton::paintEvent(QPaintEvent*) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(background);
         painter.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    }
+    if (keyboardFocus) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(SystemColor::accent(), focusRingWidth));
+        painter.setBrush(Qt::NoBrush);
+        const qreal inset = focusRingWidth / 2;
+        painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset),
+                                cornerRadius - inset, cornerRadius - inset);
     }
     if (labelImage.isNull())
         return;

@@ -40,6 +40,9 @@ public:
     bool isSelected() const { return selected; }
     void setSelected(bool selected);
     bool isMouseInside() const { return mouseInside; }
+    // The keyboard's place in the selector: ringed in the accent colour, whatever the background.
+    bool hasKeyboardFocus() const { return keyboardFocus; }
+    void setKeyboardFocus(bool focused);
     QColor backgroundColor() const { return background; }
 
     // Pressed wins over selected, selected over hover.
@@ -67,5 +70,6 @@ private:
     QImage labelImage;
     bool selected = false;
     bool mouseInside = false;
+    bool keyboardFocus = false;
     QColor background = Qt::transparent;
 };

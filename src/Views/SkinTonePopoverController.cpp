@@ -3,6 +3,7 @@
 #include "Views/SkinToneSelectorView.h"
 
 #include "Managers/EmojiDataManager.h"
+#include "Platform/Input/VirtualKey.h"
 
 #include <QWidget>
 
@@ -38,6 +39,31 @@ Popover* SkinTonePopoverController::popover() const {
 
 SkinToneSelectorView* SkinTonePopoverController::selectorView() const {
     return currentSelectorView;
+}
+
+bool SkinTonePopoverController::handleKey(quint16 keyCode) {
+    if (!currentPopover || !currentPopover->isShown() || !currentSelectorView)
+        return false;
+    switch (keyCode) {
+    case VirtualKey::LeftArrow:
+        currentSelectorView->moveKeyboardFocus(-1);
+        return true;
+    case VirtualKey::RightArrow:
+        currentSelectorView->moveKeyboardFocus(1);
+        return true;
+    case VirtualKey::Return:
+    case VirtualKey::KeypadEnter:
+        currentSelectorView->chooseKeyboardTone();
+        return true;
+    case VirtualKey::Escape:
+        dismiss();
+        return true;
+    case VirtualKey::UpArrow:
+    case VirtualKey::DownArrow:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void SkinTonePopoverController::dismiss() {

@@ -34,6 +34,12 @@ public:
     Popover* popover() const;
     SkinToneSelectorView* selectorView() const;
 
+    // While the selector is open it has the keyboard: Left and Right move between its tones,
+    // Return and keypad Enter choose one, Escape closes it (and nothing more), and Up and Down
+    // do nothing rather than move the grid behind it. True when the key was taken; always false
+    // while no selector is open.
+    bool handleKey(quint16 keyCode);
+
     void skinToneSelectorDidSelect(SkinToneSelectorView* selector, SkinTone tone,
                                    const Emoji& emoji) override;
 

@@ -9,6 +9,8 @@
 #include <QHBoxLayout>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 constexpr qreal borderWidth = 0.5;
 } // namespace
@@ -56,7 +58,52 @@ void SkinToneSelectorView::configure(const Emoji& emoji) {
         button->configure(emoji);
         button->setVisible(offered.contains(button->skinTone()));
     }
-    highlight(SkinTonePreferences::shared().preferredSkinTone());
+    const SkinTone preferred = SkinTonePreferences::shared().preferredSkinTone();
+    highlight(preferred);
+    const QList<SkinToneButton*> shown = offeredButtons();
+    const auto preferredButton = std::find_if(
+        shown.begin(), shown.end(), [&](SkinToneButton* b) { return b->skinTone() == preferred; });
+    focusKeyboardOn(preferredButton != shown.end() ? *preferredButton : shown.first());
+}
+
+// The buttons of the offered tones, in tone order; the default tone is always among them.
+QList<SkinToneButton*> SkinToneSelectorView::offeredButtons() const {
+    QList<SkinToneButton*> shown;
+    for (SkinToneButton* button : buttons)
+        if (!button->isHidden())
+            shown.append(button);
+    return shown;
+}
+
+void SkinToneSelectorView::focusKeyboardOn(SkinToneButton* focused) {
+    for (SkinToneButton* button : buttons)
+        button->setKeyboardFocus(button == focused);
+}
+
+std::optional<SkinTone> SkinToneSelectorView::keyboardTone() const {
+    for (SkinToneButton* button : buttons)
+        if (button->hasKeyboardFocus())
+            return button->skinTone();
+    return std::nullopt;
+}
+
+void SkinToneSelectorView::moveKeyboardFocus(int step) {
+    const QList<SkinToneButton*> shown = offeredButtons();
+    const auto focused = std::find_if(shown.begin(), shown.end(),
+                                      [](SkinToneButton* b) { return b->hasKeyboardFocus(); });
+    if (focused == shown.end())
+        return;
+    const qsizetype target =
+        std::clamp<qsizetype>(std::distance(shown.begin(), focused) + step, 0, shown.size() - 1);
+    focusKeyboardOn(shown.at(target));
+}
+
+void SkinToneSelectorView::chooseKeyboardTone() {
+    for (SkinToneButton* button : buttons)
+        if (button->hasKeyboardFocus()) {
+            skinToneButtonClicked(button);
+            return;
+        }
 }
 
 void SkinToneSelectorView::skinToneButtonClicked(SkinToneButton* button) {

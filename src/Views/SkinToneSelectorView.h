@@ -37,6 +37,13 @@ public:
     const QList<SkinToneButton*>& skinToneButtons() const { return buttons; }
     void skinToneButtonClicked(SkinToneButton* button);
 
+    // From the keyboard: the focus starts on the preferred tone (the default when that one is
+    // not offered), moves `step` offered tones along without wrapping around, and chooses the
+    // tone it is on as a click would.
+    std::optional<SkinTone> keyboardTone() const;
+    void moveKeyboardFocus(int step);
+    void chooseKeyboardTone();
+
     // 6 buttons of 36 with 5 gaps of 4, inside margins of 8: 252 × 52.
     QSize sizeHint() const override;
 
@@ -46,6 +53,8 @@ protected:
 private:
     void setupView();
     void highlight(SkinTone tone);
+    QList<SkinToneButton*> offeredButtons() const;
+    void focusKeyboardOn(SkinToneButton* button);
 
     std::optional<Emoji> offeredEmoji;
     SkinToneSelectorDelegate* selectorDelegate = nullptr;

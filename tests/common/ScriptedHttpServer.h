@@ -13,8 +13,8 @@ class QTcpSocket;
 // What the server answers for one path.
 struct ScriptedResponse {
     int status = 200;
-    QByteArray body;
-    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body{};
+    QList<QPair<QByteArray, QByteArray>> headers{};
     int delayMs = 0;
     // Sends the headers and half the body, then keeps the connection open without a word more.
     bool neverEnds = false;

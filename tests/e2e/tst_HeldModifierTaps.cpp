@@ -90,7 +90,8 @@ private:
         QVERIFY(result);
         QVERIFY(Xdotool::key({QStringLiteral("Down"), QStringLiteral("alt+Return")}));
         QVERIFY(session->waitForToneSelector(PanelLayout(kOneResult).item(0, 0), *result));
-        QVERIFY(Xdotool::key({QStringLiteral("Escape")}));
+        // The first Escape closes the selector alone, the second the panel.
+        QVERIFY(Xdotool::key({QStringLiteral("Escape"), QStringLiteral("Escape")}));
     }
 
     std::unique_ptr<PickerSession> session;

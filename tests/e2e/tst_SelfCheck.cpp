@@ -2,6 +2,7 @@
 // data service, one line per need with its status, and an exit code that fails only for what
 // the picker cannot do without.
 #include "support/PickerSession.h"
+#include "support/SessionBus.h"
 
 #include "Managers/EmojiDataManager.h"
 #include "Models/Manifest.h"
@@ -10,6 +11,7 @@
 #include "XvfbServer.h"
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QFile>
 #include <QtTest>
 
@@ -52,6 +54,29 @@ QString drawnCountText() {
     return QStringLiteral(" draws %1 of the catalogue's %2 emoji").arg(drawn).arg(emojis.size());
 }
 
+// A copy of the test catalogue with an update feed beside it, as a release publishes one.
+bool writeCatalogueWithFeed(const QString& folder, const QByteArray& version) {
+    QDirIterator files(kCatalogue, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString source = files.next();
+        const QString target = folder + source.mid(kCatalogue.size());
+        if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(source, target))
+            return false;
+    }
+    QFile feed(folder + QStringLiteral("/update.json"));
+    return feed.open(QIODevice::WriteOnly) &&
+           feed.write("{\"version\": \"" + version +
+                      "\", \"downloadURL\": \"https://example.org/marblequill.deb\"}") > 0;
+}
+
+// The desktop's icon theme as a GTK desktop names it, read by Qt's GTK platform theme.
+bool chooseGtkIconTheme(const QString& home, const QString& theme) {
+    const QString folder = home + QStringLiteral("/.config/gtk-3.0");
+    QFile settings(folder + QStringLiteral("/settings.ini"));
+    return QDir().mkpath(folder) && settings.open(QIODevice::WriteOnly) &&
+           settings.write("[Settings]\ngtk-icon-theme-name=" + theme.toUtf8() + "\n") > 0;
+}
+
 } // namespace
 
 class SelfCheckTest : public QObject {
@@ -89,9 +114,6 @@ private slots:
         QTest::newRow("an X server without XTEST") << "no XTEST"
                                                    << "XTEST"
                                                    << "[FAIL]" << 1;
-        QTest::newRow("the hot key held by a running picker") << "picker running"
-                                                              << "Hot key Ctrl+Super+Space"
-                                                              << "[warn]" << 0;
     }
 
     void aMissingNeedIsNamedWithItsRemedy() {
@@ -127,6 +149,88 @@ private slots:
         QVERIFY2(line.contains(QStringLiteral(". To fix: ")), qPrintable(line));
         QCOMPARE(check.exitCode(), exitCode);
         QCOMPARE(check.lines().last().contains(need), exitCode != 0);
+    }
+    // Lines that say what this display and this installation really have: the hot key of a
+    // running picker is its own, the theme named is the one that draws, the alerts' opener and
+    // the update feed are looked for.
+    void linesSayWhatIsTrueHere_data() {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<QString>("need");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("contained");
+        QTest::newRow("picker running: its hot key")
+            << "picker running"
+            << "Hot key Ctrl+Super+Space"
+            << "[ ok ] Hot key Ctrl+Super+Space: held by the Marblequill running on this display"
+            << "";
+        QTest::newRow("picker running: the picker") << "picker running"
+                                                    << "Picker on this display"
+                                                    << "[ ok ] Picker on this display: Marblequill "
+                                                    << " and holds its hot key";
+        QTest::newRow("picker running, asked over the session bus")
+            << "picker running on the bus"
+            << "Hot key Ctrl+Super+Space"
+            << "[ ok ] Hot key Ctrl+Super+Space: held by the Marblequill running on this display"
+            << "";
+        QTest::newRow("no picker")
+            << "no picker"
+            << "Picker on this display"
+            << "[warn] Picker on this display: none runs, so Ctrl+Super+Space opens nothing"
+            << ". To fix: ";
+        QTest::newRow("no xdg-open") << "no xdg-open"
+                                     << "xdg-open"
+                                     << "[warn] xdg-open: not installed"
+                                     << "To fix: sudo apt install xdg-utils";
+        QTest::newRow("a feed with a newer version")
+            << "feed"
+            << "Update feed"
+            << "[ ok ] Update feed: it answers: 99.0.0 is available"
+            << "";
+        QTest::newRow("no feed") << "no picker"
+                                 << "Update feed"
+                                 << "[warn] Update feed: The update feed at "
+                                 << "answered with HTTP status 404";
+        QTest::newRow("the desktop's theme is not installed")
+            << "Tango configured"
+            << "Icon theme symbols"
+            << "[ ok ] Icon theme symbols: Adwaita draws all "
+            << " symbols (the desktop's theme Tango draws none)";
+    }
+
+    void linesSayWhatIsTrueHere() {
+        QFETCH(QString, situation);
+        QFETCH(QString, need);
+        QFETCH(QString, start);
+        QFETCH(QString, contained);
+        QTemporaryDir catalogue;
+        QVERIFY(writeCatalogueWithFeed(catalogue.path(), "99.0.0"));
+        SessionBus bus;
+        if (situation.endsWith("on the bus"))
+            QVERIFY(bus.start());
+        PickerSession session(situation == "feed" ? catalogue.path() : kCatalogue);
+        if (situation.startsWith("picker running"))
+            QVERIFY(session.launch());
+        else
+            QVERIFY(session.service().start());
+
+        AppProcess check;
+        check.useHome(session.app().home());
+        check.setBaseUrl(session.service().baseUrl());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (situation == "no xdg-open")
+            environment.insert(QStringLiteral("PATH"), QStringLiteral("/nonexistent"));
+        if (situation == "Tango configured") {
+            QVERIFY(chooseGtkIconTheme(check.home(), QStringLiteral("Tango")));
+            environment.insert(QStringLiteral("QT_QPA_PLATFORMTHEME"), QStringLiteral("gtk3"));
+        }
+        check.setLauncher({QStringLiteral("/usr/bin/env")}, environment);
+        QVERIFY(runCheck(check));
+        qInfo().noquote() << check.lines().join('\n');
+
+        const QString line = lineFor(check, need);
+        QVERIFY2(line.startsWith(start), qPrintable(line));
+        QVERIFY2(line.contains(contained), qPrintable(line));
+        QCOMPARE(check.exitCode(), 0);
     }
 };
 

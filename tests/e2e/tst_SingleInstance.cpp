@@ -1,10 +1,11 @@
-// One picker per session: later starts hand their arguments to the running picker and end,
+// One picker per display: later starts hand their arguments to the running picker and end,
 // over the session bus or, without one, a local socket. This is how a desktop shortcut bound to
 // "marblequill --toggle" works the picker.
 #include "support/PickerSession.h"
 #include "support/SessionBus.h"
 
 #include "TestEnvironment.h"
+#include "XvfbServer.h"
 #include "x11/support/ExternalCommand.h"
 #include "x11/support/WindowProbe.h"
 #include "x11/support/Xdotool.h"
@@ -49,6 +50,20 @@ class TestSingleInstance : public QObject {
             since, QStringLiteral("[Marblequill] Another start handed over ") + described);
     }
 
+    // The two ways a later start reaches the picker: a session bus, or without one a socket.
+    static void routes() {
+        QTest::addColumn<QString>("route");
+        QTest::newRow("no bus") << "local socket";
+        QTest::newRow("bus") << "session bus";
+    }
+
+    bool startBusFor(const QString& route) {
+        if (route != QLatin1String("session bus"))
+            return true;
+        bus = std::make_unique<SessionBus>();
+        return bus->start();
+    }
+
 private slots:
     void init() { session = std::make_unique<PickerSession>(); }
     void cleanup() {
@@ -75,18 +90,58 @@ private slots:
         QVERIFY(!session->app().lines().mid(since).contains(forged));
     }
 
-    void laterStartsWorkTheRunningPicker_data() {
-        QTest::addColumn<QString>("route");
-        QTest::newRow("no bus") << "local socket";
-        QTest::newRow("bus") << "session bus";
+    // One user logged in on two displays shares one session bus: each display gets a picker of
+    // its own, and a later start works the picker of its own display only.
+    void eachDisplayHasItsOwnPicker_data() { routes(); }
+
+    void eachDisplayHasItsOwnPicker() {
+        QFETCH(QString, route);
+        QVERIFY(startBusFor(route));
+        QVERIFY(session->launch());
+        XvfbServer secondServer;
+        QVERIFY(secondServer.start());
+        QProcessEnvironment second = QProcessEnvironment::systemEnvironment();
+        second.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(secondServer.display()));
+        AppProcess secondPicker;
+        secondPicker.useHome(session->app().home());
+        secondPicker.setBaseUrl(session->service().baseUrl());
+        secondPicker.setLauncher({QStringLiteral("/usr/bin/env")}, second);
+        QVERIFY(secondPicker.start());
+        QVERIFY(secondPicker.waitForLine(QStringLiteral("[Marblequill] App launched")));
+        QVERIFY(secondPicker.isRunning());
+
+        // A start on the second display hands over to the second picker, not the first.
+        const qsizetype firstSince = session->printedSoFar();
+        const qsizetype secondSince = secondPicker.lines().size();
+        AppProcess later;
+        later.useHome(session->app().home());
+        later.setLauncher({QStringLiteral("/usr/bin/env")}, second);
+        QVERIFY(later.start({QStringLiteral("--toggle")}));
+        QVERIFY(later.waitForExit());
+        QCOMPARE(later.lines(), QStringList{QStringLiteral("[Marblequill] Marblequill is "
+                                                           "already running: handed it --toggle "
+                                                           "over the ") +
+                                            route});
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return secondPicker.lines()
+                    .mid(secondSince)
+                    .contains(QStringLiteral("[Marblequill] Another start handed over --toggle"));
+            },
+            5000));
+        QVERIFY(!session->app()
+                     .lines()
+                     .mid(firstSince)
+                     .contains(QStringLiteral("[Marblequill] Another start handed over --toggle")));
+        QVERIFY(session->app().isRunning());
+        secondPicker.stop();
     }
+
+    void laterStartsWorkTheRunningPicker_data() { routes(); }
 
     void laterStartsWorkTheRunningPicker() {
         QFETCH(QString, route);
-        if (route == QLatin1String("session bus")) {
-            bus = std::make_unique<SessionBus>();
-            QVERIFY(bus->start());
-        }
+        QVERIFY(startBusFor(route));
         QVERIFY(session->launch());
         QVERIFY(session->openTarget());
         QVERIFY(WindowProbe::moveMouse(PickerSession::restingPointer));

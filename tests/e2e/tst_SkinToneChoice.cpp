@@ -58,12 +58,8 @@ private slots:
     }
 
     void optionReturnOpensTheSelectorForTheSelectedEmoji() {
-        QVERIFY(Xdotool::type(QStringLiteral("victory")));
-        const std::optional<PanelPicture> result = session->waitForGrid("victory", kOneResult);
-        QVERIFY(result);
+        QVERIFY(openToneSelectorOnTheOnlyResult(QStringLiteral("victory")));
         const QRect victory = PanelLayout(kOneResult).item(0, 0);
-        QVERIFY(Xdotool::key({QStringLiteral("Down"), QStringLiteral("alt+Return")}));
-        QVERIFY(session->waitForToneSelector(victory, *result));
 
         const qsizetype since = session->printedSoFar();
         QVERIFY(session->panel().click(PanelLayout::toneButton(victory, kDarkTone).center()));
@@ -76,12 +72,8 @@ private slots:
 
     // Every person of a joiner sequence takes the tone, before the joiner.
     void aJoinerSequenceIsTypedTonedAsUnicodeWritesIt() {
-        QVERIFY(Xdotool::type(QStringLiteral("technologist")));
-        const std::optional<PanelPicture> result = session->waitForGrid("technologist", kOneResult);
-        QVERIFY(result);
+        QVERIFY(openToneSelectorOnTheOnlyResult(QStringLiteral("technologist")));
         const QRect technologist = PanelLayout(kOneResult).item(0, 0);
-        QVERIFY(Xdotool::key({QStringLiteral("Down"), QStringLiteral("alt+Return")}));
-        QVERIFY(session->waitForToneSelector(technologist, *result));
 
         const qsizetype since = session->printedSoFar();
         QVERIFY(session->panel().click(
@@ -93,7 +85,44 @@ private slots:
                  QStringList{"1f9d1-200d-1f4bb"});
     }
 
+    // Once open, the selector has the keys the grid behind it would take: Escape closes it alone,
+    // the arrows move between its tones and Return types the tone reached.
+    void theKeyboardChoosesATone() {
+        const std::optional<PanelPicture> result =
+            openToneSelectorOnTheOnlyResult(QStringLiteral("technologist"));
+        QVERIFY(result);
+        const QRect technologist = PanelLayout(kOneResult).item(0, 0);
+        QVERIFY(Xdotool::key({QStringLiteral("Right"), QStringLiteral("Escape")}));
+        QVERIFY(session->waitForPanel("selector closed", [&](const PanelPicture& picture) {
+            return !picture.showsToneSelectorOver(technologist, *result);
+        }));
+        QVERIFY(session->panel().isShown());
+
+        QVERIFY(Xdotool::key({QStringLiteral("alt+Return")}));
+        QVERIFY(session->waitForToneSelector(technologist, *result));
+        const qsizetype since = session->printedSoFar();
+        QVERIFY(
+            Xdotool::key({QStringLiteral("Right"), QStringLiteral("Right"), QStringLiteral("Left"),
+                          QStringLiteral("Right"), QStringLiteral("Return")}));
+        QVERIFY(session->panel().waitUntilHidden());
+        QCOMPARE(session->typedIntoTarget(since),
+                 std::optional(QStringLiteral("\U0001F9D1\U0001F3FC\u200D\U0001F4BB")));
+        QCOMPARE(session->storedPreference(kPreferredTone).toString(), QStringLiteral("1f3fc"));
+    }
+
 private:
+    // Searches for `query`, selects its one result with Down and opens its tones with Alt+Return;
+    // the grid as it was before the selector opened, none when something did not happen.
+    std::optional<PanelPicture> openToneSelectorOnTheOnlyResult(const QString& query) {
+        if (!Xdotool::type(query))
+            return std::nullopt;
+        std::optional<PanelPicture> result = session->waitForGrid(query, kOneResult);
+        if (!result || !Xdotool::key({QStringLiteral("Down"), QStringLiteral("alt+Return")}) ||
+            !session->waitForToneSelector(PanelLayout(kOneResult).item(0, 0), *result))
+            return std::nullopt;
+        return result;
+    }
+
     std::unique_ptr<PickerSession> session;
     std::optional<PanelPicture> browsing;
 };

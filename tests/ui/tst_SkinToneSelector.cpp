@@ -4,6 +4,7 @@
 #include "Views/SkinToneSelectorView.h"
 
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Input/VirtualKey.h"
 #include "Platform/UI/SystemColor.h"
 
 #include "TestEnvironment.h"
@@ -288,6 +289,78 @@ private slots:
             if (each->isVisible())
                 shown.append(each->text());
         QCOMPARE(shown, faces);
+    }
+
+    // While the selector is open the keyboard is its own: Left and Right move between the tones
+    // it offers without wrapping around, Return and keypad Enter choose, Escape closes it and
+    // chooses nothing, and Up and Down are kept from the grid behind it. Letters are not its.
+    void keysActOnTheOpenSelector_data() {
+        QTest::addColumn<SkinTone>("preferred");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QList<SkinTone>>("chosen");
+        QTest::addColumn<bool>("stillOpen");
+        const auto tones = [](std::initializer_list<SkinTone> list) {
+            return QList<SkinTone>(list);
+        };
+        QTest::newRow("Return takes the preferred tone")
+            << SkinTone(SkinTone::medium) << QList<int>{VirtualKey::Return}
+            << tones({SkinTone::medium}) << false;
+        QTest::newRow("two to the right")
+            << SkinTone(SkinTone::defaultTone)
+            << QList<int>{VirtualKey::RightArrow, VirtualKey::RightArrow, VirtualKey::Return}
+            << tones({SkinTone::mediumLight}) << false;
+        QTest::newRow("Left stops at the first, keypad Enter")
+            << SkinTone(SkinTone::light)
+            << QList<int>{VirtualKey::LeftArrow, VirtualKey::LeftArrow, VirtualKey::KeypadEnter}
+            << tones({SkinTone::defaultTone}) << false;
+        QTest::newRow("Right stops at the last")
+            << SkinTone(SkinTone::mediumDark)
+            << QList<int>{VirtualKey::RightArrow, VirtualKey::RightArrow, VirtualKey::Return}
+            << tones({SkinTone::dark}) << false;
+        QTest::newRow("Up and Down move nothing")
+            << SkinTone(SkinTone::light)
+            << QList<int>{VirtualKey::UpArrow, VirtualKey::DownArrow, VirtualKey::Return}
+            << tones({SkinTone::light}) << false;
+        QTest::newRow("Escape closes, choosing nothing")
+            << SkinTone(SkinTone::defaultTone)
+            << QList<int>{VirtualKey::RightArrow, VirtualKey::Escape} << tones({}) << false;
+    }
+
+    void keysActOnTheOpenSelector() {
+        QFETCH(SkinTone, preferred);
+        QFETCH(QList<int>, keys);
+        QFETCH(QList<SkinTone>, chosen);
+        QFETCH(bool, stillOpen);
+        SkinTonePreferences::shared().setPreferredSkinTone(preferred);
+        controller().show(wavingHand(), anchor, Popover::Edge::Top);
+        QCOMPARE(controller().selectorView()->keyboardTone(), std::optional(preferred));
+
+        for (const int key : keys)
+            QVERIFY(controller().handleKey(static_cast<quint16>(key)));
+
+        QList<SkinTone> made;
+        for (const Choice& choice : choices)
+            made.append(choice.tone);
+        QCOMPARE(made, chosen);
+        QCOMPARE(controller().popover() != nullptr, stillOpen);
+        // With the selector gone, every key is the panel's again.
+        QVERIFY(!controller().handleKey(VirtualKey::Return));
+    }
+
+    // The focus ring shows where the keys are: on one tone at a time, the preferred one first.
+    void keyboardFocusIsShownOnOneTone() {
+        SkinTonePreferences::shared().setPreferredSkinTone(SkinTone::medium);
+        controller().show(wavingHand(), anchor, Popover::Edge::Top);
+        QVERIFY(controller().handleKey(VirtualKey::LeftArrow));
+        QList<bool> ringed;
+        for (const SkinToneButton* each : controller().selectorView()->skinToneButtons())
+            ringed.append(each->hasKeyboardFocus());
+        QCOMPARE(ringed, (QList<bool>{false, false, true, false, false, false}));
+        // The preferred tone keeps its highlight while the focus is elsewhere.
+        QVERIFY(button(SkinTone::medium)->isSelected());
+        // A key the selector has no use for stays the panel's: typing goes to the search field.
+        QVERIFY(!controller().handleKey(VirtualKey::A));
+        QVERIFY(controller().popover());
     }
 
     void aSelectorWithoutAnEmojiChoosesNothing() {

@@ -58,6 +58,13 @@ private slots:
             << fromCodePoints({0x1F3F4, 0xE0067, 0xE0062, 0xE0065, 0xE006E, 0xE0067, 0xE007F})
             << true << false;
         QTest::newRow("two emoji") << fromCodePoints({0x1F600, 0x1F44B}) << true << false;
+        QTest::newRow("flag of Saudi Arabia")
+            << fromCodePoints({0x1F1F8, 0x1F1E6}) << true << false;
+        // One glyph, but the font's placeholder flag: "QQ" names no region at all.
+        QTest::newRow("regional indicators naming no flag")
+            << fromCodePoints({0x1F1F6, 0x1F1F6}) << false << false;
+        QTest::newRow("a flag, then one the font does not have")
+            << fromCodePoints({0x1F1F8, 0x1F1E6, 0x1F1F6, 0x1F1F6}) << false << false;
         QTest::newRow("newer than the font") << fromCodePoints({0x1FAE9}) << false << true;
         QTest::newRow("plain letter") << QStringLiteral("a") << false << true;
         QTest::newRow("joiner sequence newer than the font")
@@ -74,6 +81,17 @@ private slots:
         const GlyphRuns runs = EmojiFont::shared().glyphRuns(text);
         QCOMPARE(EmojiDataManager::canRenderEmoji(text, EmojiFont::shared()), supported);
         QCOMPARE(hasMissingGlyph(runs), missingGlyph);
+    }
+
+    // The font draws every region it has no flag for with one and the same glyph.
+    void placeholderFlagIsTheGlyphOfEveryUnknownRegion() {
+        const EmojiFont& font = EmojiFont::shared();
+        const std::optional<uint32_t> placeholder = font.placeholderFlagGlyph();
+        QVERIFY(placeholder);
+        for (const QString& unknown :
+             {fromCodePoints({0x1F1F6, 0x1F1F6}), fromCodePoints({0x1F1E6, 0x1F1E6})})
+            QCOMPARE(font.glyphRuns(unknown), (GlyphRuns{{*placeholder}}));
+        QVERIFY(font.glyphRuns(fromCodePoints({0x1F1F8, 0x1F1E6})) != (GlyphRuns{{*placeholder}}));
     }
 
     void threadsShapingAtOnceAgree() {

@@ -4,6 +4,7 @@
 #include "common/TestEnvironment.h"
 
 #include "Managers/InstallLocationChecker.h"
+#include "Managers/SystemPackage.h"
 #include "Platform/Foundation/UserDefaults.h"
 
 #include <QCoreApplication>
@@ -107,6 +108,9 @@ QVariant storedFlag() {
 // Records what the checker asks and shows, answering the alert as scripted.
 struct CheckerScript {
     std::optional<bool> readOnly = true;
+    // Of the file system that holds the home folder, where ~/Applications is made.
+    std::optional<bool> homeReadOnly = false;
+    bool packaged = false;
     std::optional<int> answer;
     int queries = 0;
     QList<Alert> alerts;
@@ -115,8 +119,12 @@ struct CheckerScript {
 
     InstallLocationChecker::Environment environment() {
         return InstallLocationChecker::Environment{
-            .isLocationReadOnly =
-                [this] {
+            .applicationPath = QStringLiteral("/media/stick/Marblequill-x86_64.AppImage"),
+            .installedBySystemPackage = packaged,
+            .isReadOnly =
+                [this](const QString& path) {
+                    if (path.startsWith(QDir::homePath()))
+                        return homeReadOnly;
                     ++queries;
                     return readOnly;
                 },
@@ -196,7 +204,7 @@ private slots:
         QCOMPARE(alert.messageText(), QStringLiteral("Move to Applications Folder?"));
         QCOMPARE(alert.informativeText(),
                  QStringLiteral("Marblequill is running from a read-only location (like a disk "
-                                "image). For automatic updates to work, please move the app to "
+                                "image). For updates to work, please move the app to "
                                 "your ~/Applications folder.\n\nTo do this:\n1. Quit "
                                 "Marblequill\n2. Drag Marblequill-x86_64.AppImage to your "
                                 "~/Applications folder\n3. Relaunch from ~/Applications"));
@@ -213,22 +221,86 @@ private slots:
         QCOMPARE(script.alerts.size(), 1);
     }
 
-    void writableOrUnknownLocationLeavesNoTrace_data() {
+    // The package manager updates a packaged copy, read-only /usr or not; and advice to move to
+    // a place that is read-only too would leave the user where they were.
+    void noAlertWhereNoMoveHelps_data() {
         QTest::addColumn<std::optional<bool>>("readOnly");
-        QTest::newRow("writable") << std::optional<bool>(false);
-        QTest::newRow("query failed") << std::optional<bool>();
+        QTest::addColumn<bool>("packaged");
+        QTest::addColumn<std::optional<bool>>("homeReadOnly");
+        QTest::addColumn<int>("queries");
+        QTest::addColumn<QStringList>("log");
+        const std::optional<bool> yes = true;
+        const std::optional<bool> no = false;
+        const std::optional<bool> unknown;
+        const QString noPlace = QStringLiteral("InstallLocationChecker: No writable place to "
+                                               "move to: ") +
+                                QDir::homePath() + QStringLiteral("/Applications");
+        QTest::newRow("writable") << no << false << no << 2 << QStringList();
+        QTest::newRow("query failed") << unknown << false << no << 2 << QStringList();
+        QTest::newRow("packaged, read-only /usr") << yes << true << no << 0 << QStringList();
+        QTest::newRow("home read-only too")
+            << yes << false << yes << 2 << QStringList{noPlace, noPlace};
+        QTest::newRow("home unknown")
+            << yes << false << unknown << 2 << QStringList{noPlace, noPlace};
     }
 
-    void writableOrUnknownLocationLeavesNoTrace() {
+    void noAlertWhereNoMoveHelps() {
         QFETCH(std::optional<bool>, readOnly);
+        QFETCH(bool, packaged);
+        QFETCH(std::optional<bool>, homeReadOnly);
+        QFETCH(int, queries);
+        QFETCH(QStringList, log);
         CheckerScript script;
         script.readOnly = readOnly;
+        script.packaged = packaged;
+        script.homeReadOnly = homeReadOnly;
         InstallLocationChecker::checkInstallLocation(script.environment());
         InstallLocationChecker::checkInstallLocation(script.environment());
 
-        QCOMPARE(script.queries, 2);
+        QCOMPARE(script.queries, queries);
         QVERIFY(script.alerts.isEmpty());
         QVERIFY(!storedFlag().isValid());
+        QCOMPARE(logged->lines(), log);
+    }
+
+    // ~/Applications need not exist: its nearest folder's file system is what it would be on.
+    void placeThatDoesNotExistYetIsJudgedByItsFolder() {
+        QTemporaryDir root;
+        QStringList asked;
+        const auto recorded = [&asked](const QString& path) {
+            asked.append(path);
+            return std::optional<bool>(false);
+        };
+        QCOMPARE(InstallLocationChecker::isPlaceOnReadOnlyFileSystem(
+                     root.filePath(QStringLiteral("Applications/deeper")), recorded),
+                 std::optional<bool>(false));
+        QCOMPARE(asked, QStringList{root.path()});
+    }
+
+    void packagedCopyIsTheOneInUsr_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("packaged");
+        QTest::newRow("/usr/bin") << "/usr/bin/marblequill" << true;
+        QTest::newRow("/usr/local/bin") << "/usr/local/bin/marblequill" << false;
+        QTest::newRow("/opt") << "/opt/marblequill/bin/marblequill" << false;
+        QTest::newRow("home") << QDir::homePath() + "/.local/bin/marblequill" << false;
+        QTest::newRow("/usr by way of ..") << "/usr/../home/marblequill" << false;
+        QTest::newRow("/usrx") << "/usrx/bin/marblequill" << false;
+    }
+
+    void packagedCopyIsTheOneInUsr() {
+        QFETCH(QString, path);
+        QFETCH(bool, packaged);
+        QCOMPARE(SystemPackage::installed(path), packaged);
+    }
+
+    // A link in /usr/bin to a build of the user's own runs that build, which no package updates.
+    void linkIsJudgedByWhatItNames() {
+        QTemporaryDir root;
+        const QString link = root.filePath(QStringLiteral("marblequill"));
+        QVERIFY(QFile::link(QStringLiteral("/usr/bin/env"), link));
+        QVERIFY(SystemPackage::installed(link));
+        QVERIFY(!SystemPackage::installed(QCoreApplication::applicationFilePath()));
     }
 
     void openApplicationsFolderCreatesAndOpensIt_data() {
@@ -271,8 +343,10 @@ private slots:
         QCOMPARE(environment.itemToMove, QStringLiteral("Marblequill-x86_64.AppImage"));
         QCOMPARE(environment.applicationsFolder,
                  QDir::homePath() + QStringLiteral("/Applications"));
-        // The test runs from the build tree, which is writable.
-        QCOMPARE(environment.isLocationReadOnly(), std::optional<bool>(false));
+        // The test runs from the build tree, which is writable, and is no package's.
+        QCOMPARE(environment.applicationPath, QCoreApplication::applicationFilePath());
+        QCOMPARE(environment.isReadOnly(environment.applicationPath), std::optional<bool>(false));
+        QVERIFY(!environment.installedBySystemPackage);
     }
 
     // A copy finds its configuration and catalogue in ../share/marblequill: the alert names

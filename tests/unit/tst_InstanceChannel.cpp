@@ -5,7 +5,10 @@
 #include "Platform/Foundation/InstanceChannel.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonObject>
 #include <QLocalSocket>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -53,6 +56,34 @@ private slots:
         QVERIFY(received.wait(2000) || received.size() == 1);
         QCOMPARE(received.size(), 1);
         QCOMPARE(received.first().first().toStringList(), arguments);
+    }
+
+    // The self-check asks the holder how it is, without claiming or acting on anything; with no
+    // holder it hears nothing and waits for nobody.
+    void holderAnswersTheStatusQuestion() {
+        InstanceChannel running(address());
+        QCOMPARE(running.claim(), InstanceChannel::Claim::claimed);
+        const QJsonObject status{{"holdsHotkey", true}, {"version", "1.2.3"}};
+        running.setStatusProvider([&] { return status; });
+        QSignalSpy received(&running, &InstanceChannel::argumentsReceived);
+
+        InstanceChannel asking(address());
+        QCOMPARE(asking.askStatus(), std::optional(status));
+        QCOMPARE(asking.routeName(), QStringLiteral("local socket"));
+        QTest::qWait(50);
+        QCOMPARE(received.size(), 0);
+        // And the holder still takes arguments afterwards.
+        QVERIFY(InstanceChannel(address()).send({QStringLiteral("--toggle")}));
+        QTRY_COMPARE(received.size(), 1);
+    }
+
+    void withoutAHolderTheStatusQuestionGoesUnanswered() {
+        InstanceChannel asking(address());
+        QElapsedTimer elapsed;
+        elapsed.start();
+        QCOMPARE(asking.askStatus(), std::nullopt);
+        QVERIFY(elapsed.elapsed() < 500);
+        QVERIFY(!asking.errorString().isEmpty());
     }
 
     // A crashed picker leaves its socket file and its lock file, which no process holds any
@@ -107,8 +138,9 @@ private slots:
         QTRY_COMPARE(received.size(), 1);
     }
 
-    // One picker per X server and user: its screens share it, other servers have their own.
-    void socketIsNamedForTheDisplay_data() {
+    // One picker per X server and user: its screens share it, other servers have their own, on
+    // the bus that all of a user's logins share as on the socket.
+    void channelIsNamedForTheDisplay_data() {
         QTest::addColumn<QString>("display");
         QTest::addColumn<QString>("sameAs");
         QTest::addColumn<bool>("same");
@@ -118,20 +150,28 @@ private slots:
                                       << ":70" << false;
         QTest::newRow("remote server") << "host:7"
                                        << ":7" << false;
+        QTest::newRow("Wayland socket") << "wayland-1"
+                                        << "wayland-2" << false;
     }
 
-    void socketIsNamedForTheDisplay() {
+    void channelIsNamedForTheDisplay() {
         QFETCH(QString, display);
         QFETCH(QString, sameAs);
         QFETCH(bool, same);
         const QByteArray saved = qgetenv("DISPLAY");
         qputenv("DISPLAY", display.toLocal8Bit());
-        const QString first = InstanceChannel::Address::forSession().socketPath;
+        const InstanceChannel::Address first = InstanceChannel::Address::forSession();
         qputenv("DISPLAY", sameAs.toLocal8Bit());
-        const QString second = InstanceChannel::Address::forSession().socketPath;
+        const InstanceChannel::Address second = InstanceChannel::Address::forSession();
         qputenv("DISPLAY", saved);
-        QCOMPARE(first == second, same);
-        QVERIFY(QFileInfo(first).fileName().startsWith(QStringLiteral("marblequill-")));
+        QCOMPARE(first.socketPath == second.socketPath, same);
+        QCOMPARE(first.busService == second.busService, same);
+        QVERIFY(QFileInfo(first.socketPath).fileName().startsWith(QStringLiteral("marblequill-")));
+        // What the bus accepts as a name: elements of letters, digits and "_", none starting
+        // with a digit.
+        static const QRegularExpression busName(
+            QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)+$"));
+        QVERIFY2(busName.match(first.busService).hasMatch(), qPrintable(first.busService));
     }
 
     void folderThatCannotHoldTheSocketRunsWithoutChannel() {

@@ -63,6 +63,7 @@ struct AlertScript {
     QList<Alert> shown;
     QList<QUrl> opened;
     bool openSucceeds = true;
+    bool packaged = false;
 
     UpdateAlertPresenter presenter() {
         return UpdateAlertPresenter(
@@ -73,7 +74,8 @@ struct AlertScript {
             [this](const QUrl& url) {
                 opened.append(url);
                 return openSucceeds;
-            });
+            },
+            packaged);
     }
 };
 
@@ -359,38 +361,61 @@ private slots:
     }
 
     void presenterTellsWhatTheCheckFound_data() {
+        QTest::addColumn<bool>("packaged");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<Alert::Style>("style");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("information");
         QTest::addColumn<QStringList>("buttons");
         QTest::newRow("up to date")
-            << "upToDate" << Alert::Style::Informational << "You're up to date!"
+            << false << "upToDate" << Alert::Style::Informational << "You're up to date!"
             << "Marblequill 1.4.0 is the newest version available." << QStringList{"OK"};
         QTest::newRow("newer version")
-            << "available" << Alert::Style::Informational
+            << false << "available" << Alert::Style::Informational
             << "A new version of Marblequill is available!"
             << "Marblequill 1.5.0 is now available; you have 1.4.0.\n\nRelease notes:\nFaster "
                "search."
             << QStringList{"Download", "Later"};
         QTest::newRow("newer version without notes")
-            << "availableWithoutNotes" << Alert::Style::Informational
+            << false << "availableWithoutNotes" << Alert::Style::Informational
             << "A new version of Marblequill is available!"
             << "Marblequill 1.5.0 is now available; you have 1.4.0."
             << QStringList{"Download", "Later"};
         QTest::newRow("failed")
-            << "failed" << Alert::Style::Warning << "Update check failed"
+            << false << "failed" << Alert::Style::Warning << "Update check failed"
             << "Marblequill could not find out whether a newer version exists.\n\nThe reason."
+            << QStringList{"OK"};
+        // The package manager brings a packaged copy's updates: its alerts say so, and offer
+        // nothing to download.
+        QTest::newRow("packaged, up to date")
+            << true << "upToDate" << Alert::Style::Informational << "You're up to date!"
+            << "Marblequill 1.4.0 is the newest version available.\n\nThis copy was installed by "
+               "the system's package manager, which brings its updates."
+            << QStringList{"OK"};
+        QTest::newRow("packaged, newer version")
+            << true << "available" << Alert::Style::Informational
+            << "A new version of Marblequill is available!"
+            << "Marblequill 1.5.0 is now available; you have 1.4.0.\n\nThis copy was installed by "
+               "the system's package manager, which brings its updates.\n\nRelease "
+               "notes:\nFaster search."
+            << QStringList{"OK"};
+        QTest::newRow("packaged, failed")
+            << true << "failed" << Alert::Style::Warning << "Update check failed"
+            << "Marblequill could not find out whether a newer version exists.\n\nThis copy was "
+               "installed by the system's package manager, which brings its updates.\n\nThe "
+               "reason."
             << QStringList{"OK"};
     }
 
     void presenterTellsWhatTheCheckFound() {
+        QFETCH(bool, packaged);
         QFETCH(QString, kind);
         QFETCH(Alert::Style, style);
         QFETCH(QString, message);
         QFETCH(QString, information);
         QFETCH(QStringList, buttons);
         AlertScript script;
+        script.packaged = packaged;
         script.answers = {0};
         script.presenter().present(resultOfKind(kind));
         QCOMPARE(script.shown.size(), 1);
@@ -399,7 +424,8 @@ private slots:
         QCOMPARE(script.shown.first().informativeText(), information);
         QCOMPARE(script.shown.first().buttonTitles(), buttons);
         // Only the download button of a newer version opens anything.
-        QCOMPARE(script.opened.size(), kind.startsWith(QLatin1String("available")) ? 1 : 0);
+        QCOMPARE(script.opened.size(),
+                 !packaged && kind.startsWith(QLatin1String("available")) ? 1 : 0);
     }
 
     void downloadOpensOnlyWebAddresses_data() {

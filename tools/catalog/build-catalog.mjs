@@ -27,6 +27,8 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
+import { correctedImage, identicalImagesProblem, placeholderFlagGlyph } from './image-checks.mjs';
+
 const here = path.dirname(fileURLToPath(import.meta.url));
 const modules = path.join(here, 'node_modules');
 const emojibaseDir = path.join(modules, 'emojibase-data');
@@ -427,11 +429,13 @@ function drawableTexts(fontFile, texts) {
         ]);
         const lines = output.split('\n').filter((line) => line.startsWith('['));
         if (lines.length !== texts.length) fail('hb-shape did not answer one line per text');
+        const placeholder = placeholderFlagGlyph(fontFile);
         const drawable = new Set();
         lines.forEach((line, i) => {
             const glyphs = line.slice(1, -1).split('|');
             const characters = [...graphemes.segment(texts[i])].length;
-            if (!glyphs.includes('0') && glyphs.length === characters) drawable.add(texts[i]);
+            const drawn = !glyphs.includes('0') && !glyphs.includes(placeholder);
+            if (drawn && glyphs.length === characters) drawable.add(texts[i]);
         });
         return drawable;
     } finally {
@@ -466,6 +470,8 @@ function imageFinder(sources) {
         if (!loose.has(key)) loose.set(key, file);
     }
     return (key, char) => {
+        const corrected = correctedImage(key, sources.openmojiFiles, openmojiImagesDir);
+        if (corrected) return corrected;
         for (const candidate of [key, codepointsOf(char)]) {
             if (exact.has(`${candidate}.png`)) return { png: path.join(imagesDir, `${candidate}.png`) };
         }
@@ -611,7 +617,10 @@ async function main() {
 
     const output = prepareOutput(options.outDir);
     fs.writeFileSync(path.join(options.outDir, 'manifest.json'), stableJson(manifest));
-    const copied = copyImages(entries, options, imageFinder(sources), output.emojis);
+    const findImage = imageFinder(sources);
+    const identical = identicalImagesProblem(entries, findImage);
+    if (identical) fail(identical);
+    const copied = copyImages(entries, options, findImage, output.emojis);
     const langs = writeLocales(entries, options.locales, output.locales);
     fs.writeFileSync(path.join(options.outDir, 'languages.json'), stableJson(langs));
     const popular = popularityOrder(entries);

@@ -94,6 +94,16 @@ EmojiFont systemFont() {
     return EmojiFont(std::nullopt);
 }
 
+// "ZZ" is a region code no country will ever get: a font that draws it as one glyph draws its
+// placeholder flag.
+std::optional<uint32_t> placeholderFlagOf(const EmojiFont& font) {
+    const std::vector<std::vector<uint32_t>> runs =
+        font.glyphRuns(QStringLiteral("\U0001F1FF\U0001F1FF"));
+    if (runs.size() != 1 || runs.front().size() != 1 || runs.front().front() == 0)
+        return std::nullopt;
+    return runs.front().front();
+}
+
 } // namespace
 
 EmojiFont& EmojiFont::shared() {
@@ -109,6 +119,7 @@ EmojiFont::EmojiFont(const std::optional<QString>& fontFile, unsigned faceIndex)
         return;
     fontFile_ = fontFile;
     family_ = familyOf(*fontFile, faceIndex);
+    placeholderFlag_ = placeholderFlagOf(*this);
 }
 
 EmojiFont::~EmojiFont() = default;

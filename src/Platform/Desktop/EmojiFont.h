@@ -35,6 +35,10 @@ public:
     // The glyph ids of text shaped in this font, one list per run; 0 marks a missing glyph.
     // Empty for empty text or without a font.
     std::vector<std::vector<uint32_t>> glyphRuns(const QString& text) const;
+    // The one glyph the font shows for a pair of regional indicators that names no flag it has
+    // (Noto draws a flag with a question mark): a flag shaped to it is not drawn. None when the
+    // font has no such glyph.
+    std::optional<uint32_t> placeholderFlagGlyph() const { return placeholderFlag_; }
 
 private:
     struct FontDeleter {
@@ -44,4 +48,5 @@ private:
     std::unique_ptr<hb_font_t, FontDeleter> font_;
     std::optional<QString> fontFile_;
     QString family_;
+    std::optional<uint32_t> placeholderFlag_;
 };

@@ -14,10 +14,10 @@ class QNetworkReply;
 struct HttpRequest {
     QUrl url;
     // Gives up when no data moves for this long; the platform default when absent.
-    std::optional<int> timeoutMs;
+    std::optional<int> timeoutMs{};
     // Gives up as soon as the body, after content decoding, would be longer; unlimited when
     // absent. Reported as a transport error.
-    std::optional<qint64> maxBodyBytes;
+    std::optional<qint64> maxBodyBytes{};
     // Asks the server (and any cache on the way) even when the stored copy looks fresh, as a
     // reload does; the answer still goes into the cache.
     bool bypassCache = false;

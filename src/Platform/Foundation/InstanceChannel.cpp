@@ -46,12 +46,32 @@ template <typename Condition> bool runEventsUntil(const QDeadlineTimer& deadline
     return true;
 }
 
-// ":0" and ":0.1" name screens of one X server, which one picker serves.
-QString socketNameForDisplay(const QString& display) {
+// ":0" and ":0.1" name screens of one X server, which one picker serves. `allowed` is what the
+// name may hold; everything else becomes "_".
+QString displayKey(const QString& display, const QString& allowed) {
     QString name = display;
     name.replace(QRegularExpression(QStringLiteral("(:\\d+)\\.\\d+$")), QStringLiteral("\\1"));
-    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
-    return QStringLiteral("marblequill-") + (name.isEmpty() ? QStringLiteral("default") : name);
+    name.replace(QRegularExpression(QStringLiteral("[^%1]").arg(allowed)), QStringLiteral("_"));
+    return name.isEmpty() ? QStringLiteral("default") : name;
+}
+
+QString socketNameForDisplay(const QString& display) {
+    return QStringLiteral("marblequill-") + displayKey(display, QStringLiteral("A-Za-z0-9._-"));
+}
+
+// A bus name element holds letters, digits and "_" and never starts with a digit.
+QString busServiceForDisplay(const QString& display) {
+    return QStringLiteral("com.marblequill.Marblequill.display_") +
+           displayKey(display, QStringLiteral("A-Za-z0-9_"));
+}
+
+const QByteArray statusQuestion = "{\"question\":\"status\"}";
+
+std::optional<QJsonObject> jsonObject(const QByteArray& text) {
+    const QJsonDocument document = QJsonDocument::fromJson(text);
+    if (!document.isObject())
+        return std::nullopt;
+    return document.object();
 }
 
 // Each channel talks over a bus connection of its own: a name a connection already owns would
@@ -68,7 +88,7 @@ InstanceChannel::Address InstanceChannel::Address::forSession() {
     const QString display =
         qEnvironmentVariable("DISPLAY", qEnvironmentVariable("WAYLAND_DISPLAY"));
     return Address{
-        .busService = QStringLiteral("com.marblequill.Marblequill"),
+        .busService = busServiceForDisplay(display),
         .socketPath = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) +
                       QLatin1Char('/') + socketNameForDisplay(display),
     };
@@ -184,9 +204,58 @@ bool InstanceChannel::sendOnBus(const QStringList& arguments, int timeoutMs) {
     return true;
 }
 
-// The owner may hold the lock and not listen yet: it is given until the deadline to start.
 bool InstanceChannel::sendOnLocalSocket(const QStringList& arguments, int timeoutMs) {
     route = Route::localSocket;
+    const std::optional<QByteArray> reply = exchangeOnLocalSocket(
+        QJsonDocument(QJsonArray::fromStringList(arguments)).toJson(QJsonDocument::Compact),
+        timeoutMs);
+    if (!reply)
+        return false;
+    if (*reply != acknowledgement) {
+        error = QStringLiteral("the running instance closed the connection");
+        return false;
+    }
+    return true;
+}
+
+std::optional<QJsonObject> InstanceChannel::askStatus(int timeoutMs) {
+    return busConnection(this).isConnected() ? askStatusOnBus(timeoutMs)
+                                             : askStatusOnLocalSocket(timeoutMs);
+}
+
+std::optional<QJsonObject> InstanceChannel::askStatusOnBus(int timeoutMs) {
+    route = Route::sessionBus;
+    const QDBusMessage call = QDBusMessage::createMethodCall(
+        address.busService, objectPath, interfaceName, QStringLiteral("status"));
+    const QDBusReply<QString> reply =
+        busConnection(this).call(call, QDBus::BlockWithGui, timeoutMs);
+    if (!reply.isValid()) {
+        error = reply.error().message();
+        return std::nullopt;
+    }
+    std::optional<QJsonObject> status = jsonObject(reply.value().toUtf8());
+    if (!status)
+        error = QStringLiteral("the running instance answered no status");
+    return status;
+}
+
+// Without a socket file no instance listens, and none is waited for.
+std::optional<QJsonObject> InstanceChannel::askStatusOnLocalSocket(int timeoutMs) {
+    route = Route::localSocket;
+    if (!QFileInfo::exists(address.socketPath)) {
+        error = QStringLiteral("no instance listens on %1").arg(address.socketPath);
+        return std::nullopt;
+    }
+    const std::optional<QByteArray> reply = exchangeOnLocalSocket(statusQuestion, timeoutMs);
+    std::optional<QJsonObject> status = reply ? jsonObject(*reply) : std::nullopt;
+    if (reply && !status)
+        error = QStringLiteral("the running instance answered no status");
+    return status;
+}
+
+// The owner may hold the lock and not listen yet: it is given until the deadline to start.
+std::optional<QByteArray> InstanceChannel::exchangeOnLocalSocket(const QByteArray& line,
+                                                                 int timeoutMs) {
     const QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
     const bool connected = runEventsUntil(deadline, [&] {
@@ -195,19 +264,17 @@ bool InstanceChannel::sendOnLocalSocket(const QStringList& arguments, int timeou
     });
     if (!connected) {
         error = socket.errorString();
-        return false;
+        return std::nullopt;
     }
-    socket.write(
-        QJsonDocument(QJsonArray::fromStringList(arguments)).toJson(QJsonDocument::Compact) + '\n');
+    socket.write(line + '\n');
     const bool answered = runEventsUntil(deadline, [&] {
         return socket.canReadLine() || socket.state() == QLocalSocket::UnconnectedState;
     });
-    if (!answered || socket.readLine() != acknowledgement) {
-        error = answered ? QStringLiteral("the running instance closed the connection")
-                         : QStringLiteral("the running instance did not answer in time");
-        return false;
+    if (!answered) {
+        error = QStringLiteral("the running instance did not answer in time");
+        return std::nullopt;
     }
-    return true;
+    return socket.readLine(maxMessageBytes);
 }
 
 void InstanceChannel::acceptConnections() {
@@ -219,20 +286,36 @@ void InstanceChannel::acceptConnections() {
                     socket->abort();
                 return;
             }
-            const QJsonDocument message =
-                QJsonDocument::fromJson(socket->readLine(maxMessageBytes));
-            if (!message.isArray()) {
-                socket->abort();
-                return;
-            }
-            QStringList arguments;
-            for (const QJsonValue& value : message.array())
-                arguments.append(value.toString());
-            socket->write(acknowledgement);
-            socket->disconnectFromServer();
-            handleArguments(arguments);
+            answer(socket, socket->readLine(maxMessageBytes));
         });
     }
+}
+
+// A line is an argument list to act on or the status question; anything else is not from a
+// start of ours.
+void InstanceChannel::answer(QLocalSocket* socket, const QByteArray& line) {
+    const QJsonDocument message = QJsonDocument::fromJson(line);
+    if (message.isObject() &&
+        message.object() == QJsonDocument::fromJson(statusQuestion).object()) {
+        socket->write(status().toUtf8() + '\n');
+        socket->disconnectFromServer();
+        return;
+    }
+    if (!message.isArray()) {
+        socket->abort();
+        return;
+    }
+    QStringList arguments;
+    for (const QJsonValue& value : message.array())
+        arguments.append(value.toString());
+    socket->write(acknowledgement);
+    socket->disconnectFromServer();
+    handleArguments(arguments);
+}
+
+QString InstanceChannel::status() const {
+    const QJsonObject answer = statusProvider ? statusProvider() : QJsonObject();
+    return QString::fromUtf8(QJsonDocument(answer).toJson(QJsonDocument::Compact));
 }
 
 void InstanceChannel::handleArguments(const QStringList& arguments) {

@@ -1,13 +1,19 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
-class QLocalServer;
+#include <functional>
+#include <optional>
 
-// Keeps one running instance per session: the first start claims the channel, later starts
-// hand their arguments to it. The channel is a name on the session bus; where there is no bus,
+class QLocalServer;
+class QLocalSocket;
+
+// Keeps one running instance per display: the first start claims the channel, later starts
+// hand their arguments to it, and the self-check asks it how it is. The channel is a name on the
+// session bus, which one user's logins on several displays share; where there is no bus,
 // a local socket in the user's runtime folder, held with a lock on a file beside it: the system
 // drops the lock when its process ends in any way, so the socket of a crashed instance is taken
 // over. Main thread only.
@@ -29,10 +35,13 @@ public:
         // The socket's file; its lock file lies beside it.
         QString socketPath;
 
-        // The session bus name of the application, and a socket for the display this process
-        // shows its windows on (one user may run several X servers).
+        // A session bus name and a socket for the display this process shows its windows on
+        // (one user may run several X servers, and each gets a picker of its own).
         static Address forSession();
     };
+
+    // What the holder tells the self-check about itself.
+    using StatusProvider = std::function<QJsonObject()>;
 
     explicit InstanceChannel(Address address, QObject* parent = nullptr);
     ~InstanceChannel() override;
@@ -41,7 +50,12 @@ public:
     // Hands `arguments` to the instance holding the channel; true once it has taken them. An
     // instance still starting up is waited for, up to `timeoutMs`.
     bool send(const QStringList& arguments, int timeoutMs = 5000);
-    // Why the last claim() or send() failed.
+    // Asks the instance holding the channel how it is; none when no instance answers within
+    // `timeoutMs`.
+    std::optional<QJsonObject> askStatus(int timeoutMs = 2000);
+    // Held by this instance: what askStatus() of other processes gets.
+    void setStatusProvider(StatusProvider provider) { statusProvider = std::move(provider); }
+    // Why the last claim(), send() or askStatus() failed.
     QString errorString() const { return error; }
     // "session bus" or "local socket", once claimed or sent.
     QString routeName() const;
@@ -50,6 +64,8 @@ public slots:
     // Called over the bus by a later start; reported on a turn of its own, so the caller gets
     // its answer before anything here (an alert, say) runs.
     Q_SCRIPTABLE void handleArguments(const QStringList& arguments);
+    // Called over the bus by askStatus(): the provider's answer as compact JSON.
+    Q_SCRIPTABLE QString status() const;
 
 signals:
     void argumentsReceived(const QStringList& arguments);
@@ -61,7 +77,12 @@ private:
     Claim claimLocalSocket();
     bool sendOnBus(const QStringList& arguments, int timeoutMs);
     bool sendOnLocalSocket(const QStringList& arguments, int timeoutMs);
+    std::optional<QJsonObject> askStatusOnBus(int timeoutMs);
+    std::optional<QJsonObject> askStatusOnLocalSocket(int timeoutMs);
+    // Writes one line to the holder's socket and reads its one-line answer.
+    std::optional<QByteArray> exchangeOnLocalSocket(const QByteArray& line, int timeoutMs);
     void acceptConnections();
+    void answer(QLocalSocket* socket, const QByteArray& line);
     void releaseLock();
 
     Address address;
@@ -70,4 +91,5 @@ private:
     // The open lock file while this process holds the socket; -1 otherwise.
     int lockDescriptor = -1;
     QLocalServer* server = nullptr;
+    StatusProvider statusProvider;
 };

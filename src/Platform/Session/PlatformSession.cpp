@@ -69,8 +69,9 @@ bool PlatformSession::canReachDisplay() {
 }
 
 std::vector<SelfCheckResult> PlatformSession::check(const EventTapScope& hotkey,
-                                                    const QString& hotkeyName) {
+                                                    const QString& hotkeyName,
+                                                    bool heldByRunningPicker) {
     if (qtOpensWayland())
         return WaylandSessionCheck::run();
-    return X11SessionCheck::run(hotkey, hotkeyName);
+    return X11SessionCheck::run(hotkey, hotkeyName, heldByRunningPicker);
 }

@@ -40,7 +40,8 @@ public:
     // Whether the session's display answers; callable before the application object exists.
     static bool canReachDisplay();
     // What the picker needs of the session, one result each, for the self-check; `hotkey` is
-    // tried as the picker grabs it. Main thread, with the application object in place.
+    // tried as the picker grabs it, unless a picker running on this display says it holds it.
+    // Main thread, with the application object in place.
     static std::vector<SelfCheckResult> check(const EventTapScope& hotkey,
-                                              const QString& hotkeyName);
+                                              const QString& hotkeyName, bool heldByRunningPicker);
 };

@@ -79,10 +79,17 @@ SelfCheckResult xinputExtension(X11Connection& connection) {
 }
 
 // The same grabs the running picker makes, on this connection; they go when it closes. Another
-// client's grab on any of them means that client gets the presses.
+// client's grab on any of them means that client gets the presses. The X server does not say
+// which client holds a grab, so the picker running here is asked first.
 SelfCheckResult hotkey(const std::shared_ptr<X11Connection>& connection, const EventTapScope& scope,
-                       const QString& hotkeyName) {
+                       const QString& hotkeyName, bool heldByRunningPicker) {
     const QString name = QStringLiteral("Hot key %1").arg(hotkeyName);
+    if (heldByRunningPicker)
+        return {name,
+                true,
+                false,
+                QStringLiteral("held by the Marblequill running on this display"),
+                {}};
     auto keyboard = std::make_shared<X11Keyboard>(connection);
     const std::optional<uint16_t> modifiers = keyboard->modifiers().state(scope.requiredFlags());
     const std::vector<xcb_keycode_t> keycodes = keyboard->keycodesFor(scope.keyCode());
@@ -100,8 +107,8 @@ SelfCheckResult hotkey(const std::shared_ptr<X11Connection>& connection, const E
     if (free)
         return {name, true, false, QStringLiteral("free: no other client holds it"), {}};
     return {name, false, false,
-            QStringLiteral("another client holds it (a Marblequill already running, or a "
-                           "shortcut of the desktop), so its presses never reach the picker"),
+            QStringLiteral("another client holds it (a shortcut of the desktop, or a picker "
+                           "that is not Marblequill), so its presses never reach the picker"),
             QStringLiteral("free it in the desktop's keyboard settings, or bind \"marblequill "
                            "--toggle\" to another shortcut there")};
 }
@@ -118,6 +125,7 @@ bool X11SessionCheck::canReachDisplay(const QByteArray& displayName) {
 
 std::vector<SelfCheckResult> X11SessionCheck::run(const EventTapScope& hotkeyScope,
                                                   const QString& hotkeyName,
+                                                  bool heldByRunningPicker,
                                                   const QByteArray& displayName) {
     if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         return withoutServer(
@@ -129,6 +137,6 @@ std::vector<SelfCheckResult> X11SessionCheck::run(const EventTapScope& hotkeySco
             QStringLiteral("no X server answers on %1").arg(displayShown(displayName)));
     std::vector<SelfCheckResult> results{session(*connection, displayName),
                                          xtestExtension(*connection), xinputExtension(*connection)};
-    results.push_back(hotkey(connection, hotkeyScope, hotkeyName));
+    results.push_back(hotkey(connection, hotkeyScope, hotkeyName, heldByRunningPicker));
     return results;
 }

@@ -33,6 +33,12 @@ QRect PanelLayout::menuButton() {
             kSearchBarMargin + (kSearchBarHeight - kMenuButton) / 2, kMenuButton, kMenuButton};
 }
 
+// Inside the field's frame, which starts at the bar's margin.
+QRect PanelLayout::magnifier() {
+    const QRect button = menuButton();
+    return {kSearchBarMargin + 2, button.top(), kMenuButton, button.height()};
+}
+
 int PanelLayout::itemsPerRow() {
     return std::max(1, (panelSize.width() - 2 * kInset + kSpacing) / (kItem + kSpacing));
 }

@@ -25,6 +25,8 @@ public:
     static QRect grid();
     // The search bar's menu button, at the bar's right end.
     static QRect menuButton();
+    // The search field's magnifier, at the field's left end.
+    static QRect magnifier();
     // The whole row of the items shown in one section's first line.
     QRect firstRow(int section) const;
     static QRect toneSelector(const QRect& item);

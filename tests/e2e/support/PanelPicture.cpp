@@ -1,5 +1,9 @@
 #include "PanelPicture.h"
 
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -9,6 +13,22 @@ constexpr int kDrawnItem = 100;
 // The left margin of the grid beside a header, where nothing is ever drawn.
 constexpr QPoint kBackgroundSample{3, 55};
 constexpr int kEdge = 2;
+
+// WCAG 2's relative luminance of an sRGB colour.
+double luminance(QRgb colour) {
+    const auto linear = [](int channel) {
+        const double value = channel / 255.0;
+        return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(qRed(colour)) + 0.7152 * linear(qGreen(colour)) +
+           0.0722 * linear(qBlue(colour));
+}
+
+double contrast(QRgb a, QRgb b) {
+    const double first = luminance(a);
+    const double second = luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
 
 } // namespace
 
@@ -32,6 +52,25 @@ bool PanelPicture::shows(const QRect& panelRect, const QImage& reference) const 
 
 int PanelPicture::darkPixels(const QRect& panelRect) const {
     return shot.darkPixels(onScreen(panelRect));
+}
+
+double PanelPicture::symbolContrast(const QRect& panelRect) const {
+    const QImage area = part(panelRect).convertToFormat(QImage::Format_RGB32);
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x)
+            ++counts[area.pixel(x, y)];
+    if (counts.isEmpty())
+        return 1;
+    QRgb commonest = counts.constBegin().key();
+    for (auto each = counts.constBegin(); each != counts.constEnd(); ++each)
+        if (each.value() > counts.value(commonest) ||
+            (each.value() == counts.value(commonest) && each.key() < commonest))
+            commonest = each.key();
+    double most = 1;
+    for (auto each = counts.constBegin(); each != counts.constEnd(); ++each)
+        most = std::max(most, contrast(each.key(), commonest));
+    return most;
 }
 
 bool PanelPicture::showsSections(const QList<int>& sectionSizes) const {

@@ -17,6 +17,10 @@ public:
     // Whether `panelRect` shows what `reference` shows, to the pixel.
     bool shows(const QRect& panelRect, const QImage& reference) const;
     int darkPixels(const QRect& panelRect) const;
+    // How well a symbol in `panelRect` stands out: the contrast ratio (1 to 21, as WCAG
+    // reckons it) between the area's commonest colour, its background, and the pixel that
+    // differs from it most.
+    double symbolContrast(const QRect& panelRect) const;
 
     // Whether the grid, scrolled to the top, shows sections of exactly these sizes: something
     // in the place of every item it shows whole, and nothing after each section's last item in
