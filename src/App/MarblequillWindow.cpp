@@ -512,15 +512,31 @@ bool MarblequillWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MarblequillWindow::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    QPainter(this).drawImage(QPoint(0, 0), backgroundImage());
+}
+
+// Drawn once for each size, density and pair of colours: Qt splits a large antialiased fill
+// across its thread pool, so that drawing it at every show would have the paint wait for them.
+const QImage& MarblequillWindow::backgroundImage() {
     QColor background = palette().color(QPalette::Window);
     background.setAlphaF(static_cast<float>(backgroundOpacity()));
     QColor edge = palette().color(QPalette::Mid);
     edge.setAlphaF(0.5);
+    const BackgroundLook look{size(), devicePixelRatioF(), background.rgba(), edge.rgba()};
+    if (drawnBackground && drawnBackground->look == look)
+        return drawnBackground->image;
+    QImage image((QSizeF(look.size) * look.pixelRatio).toSize(),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(look.pixelRatio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(edge, 1));
     painter.setBrush(background);
     painter.drawPath(roundedOutline(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5)));
+    painter.end();
+    drawnBackground = DrawnBackground{look, image};
+    return drawnBackground->image;
 }
 
 // A tile's tool tip is a window of its own, which would outlive the panel by its whole display

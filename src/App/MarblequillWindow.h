@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
@@ -159,6 +160,20 @@ private:
         QPoint pointer;
     };
     std::optional<ClosingClick> closingClick;
+    // The panel's background as last drawn, and what it was drawn for.
+    struct BackgroundLook {
+        QSize size;
+        qreal pixelRatio;
+        QRgb background;
+        QRgb edge;
+        bool operator==(const BackgroundLook&) const = default;
+    };
+    struct DrawnBackground {
+        BackgroundLook look;
+        QImage image;
+    };
+    const QImage& backgroundImage();
+    std::optional<DrawnBackground> drawnBackground;
     bool composited = false;
     // The compositor blurs what lies behind the panel.
     bool blurred = false;
