@@ -2,6 +2,7 @@
 
 #include "Platform/Wayland/WaylandConnection.h"
 #include "Platform/Wayland/WaylandTextTyping.h"
+#include "Platform/Wayland/WaylandVirtualKeyboard.h"
 #include "e2e/support/PanelLayout.h"
 #include "support/PrivateSessionBus.h"
 #include "support/StandInPortal.h"
@@ -152,7 +153,8 @@ void TestWaylandPicker::joinerSequencesTypeWhole() {
     WaylandPickerSession session;
     QVERIFY(session.sway().isRunning());
     QVERIFY(session.openTarget(target));
-    WaylandTextTyping typing(WaylandConnection::open(session.sway().socket().toUtf8()));
+    WaylandTextTyping typing(
+        WaylandVirtualKeyboard::create(WaylandConnection::open(session.sway().socket().toUtf8())));
     QVERIFY(typing.isAvailable());
     QVERIFY(typing.type(expected));
     if (target == Target::terminal) {
