@@ -118,9 +118,11 @@ void TypeManager::refuseControlCharacters(const QString& character,
 // Where only the focused window may write the clipboard, the emoji goes on it while the picker
 // still has the focus; the paste follows once the picker has hidden.
 std::optional<TypeManager::StagedPaste> TypeManager::stageWhileFocused(const QString& character) {
-    if (!pasteboard().acceptsWritesOnlyWithFocus() || textTyping().isAvailable())
+    const std::optional<RunningApplication>& app = target ? target : previousFrontmost;
+    if (!pasteboard().acceptsWritesOnlyWithFocus() ||
+        (textTyping().isAvailable() && takesTypedText(app)))
         return std::nullopt;
-    const PasteMethod method = pasteMethodFor(target ? target : previousFrontmost);
+    const PasteMethod method = pasteMethodFor(app);
     if (method == PasteMethod::KeyStrokes)
         return std::nullopt;
     logClipboardRoute(character);
@@ -139,7 +141,7 @@ void TypeManager::performTyping(const QString& character, const std::optional<St
         Log::line(QStringLiteral("TypeManager: WARNING - No target or previous frontmost app "
                                  "stored!"));
     // Typed text leaves the clipboard alone and reaches terminals too.
-    if (textTyping().isAvailable() && takesTypedText(app))
+    if (textTyping().isAvailable() && !pastesInsteadOfTyping(app))
         done(typeDirectly(character));
     else if (staged)
         pasteSwapped(staged->swap, character, staged->method, app, std::move(done));
@@ -148,12 +150,16 @@ void TypeManager::performTyping(const QString& character, const std::optional<St
 }
 
 bool TypeManager::takesTypedText(const std::optional<RunningApplication>& app) {
-    const std::optional<QString> windowClass = app ? app->bundleIdentifier() : std::nullopt;
-    if (PasteMethodRules::fromUserDefaults().takesTypedText(windowClass))
-        return true;
+    return PasteMethodRules::fromUserDefaults().takesTypedText(app ? app->bundleIdentifier()
+                                                                   : std::nullopt);
+}
+
+bool TypeManager::pastesInsteadOfTyping(const std::optional<RunningApplication>& app) {
+    if (takesTypedText(app))
+        return false;
     Log::line(QStringLiteral("TypeManager: %1 loses text typed as key events: pasting")
-                  .arg(*windowClass));
-    return false;
+                  .arg(app->bundleIdentifier().value_or(QString())));
+    return true;
 }
 
 PasteMethod TypeManager::pasteMethodFor(const std::optional<RunningApplication>& app) {

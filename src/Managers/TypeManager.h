@@ -97,6 +97,8 @@ private:
                            Completion done);
     // Whether `app` keeps every character typed as key events; an unknown one is taken to.
     static bool takesTypedText(const std::optional<RunningApplication>& app);
+    // The opposite, and says so when it does not.
+    static bool pastesInsteadOfTyping(const std::optional<RunningApplication>& app);
     PasteMethod pasteMethodFor(const std::optional<RunningApplication>& app);
     void typeUsingClipboard(const QString& character, PasteMethod method,
                             const std::optional<RunningApplication>& app, Completion done);

@@ -179,6 +179,9 @@ void TestWaylandApplications::twoQuickChoicesKeepTheClipboard() {
     const QByteArray arrived = target.finish(expected, session.keyboard());
     QVERIFY2(arrived == expected, qPrintable(describe(arrived) + " != " + describe(expected)));
     QTRY_COMPARE_WITH_TIMEOUT(clipboardData(session), before, 5000);
+    // Longer than any restoration waits: none comes later and overwrites it.
+    QTest::qWait(1200);
+    QCOMPARE(clipboardData(session), before);
 }
 
 // With --target-app, the emoji goes to the named application, which the compositor brings to
