@@ -1,12 +1,9 @@
 #include "TestEnvironment.h"
+#include "support/PastingPlatforms.h"
 
 #include "Managers/TypeManager.h"
-#include "Platform/Desktop/DesktopPlatform.h"
 #include "Platform/Desktop/QtPasteboard.h"
-#include "Platform/Input/InputPlatform.h"
-#include "Platform/Input/TestAccessibility.h"
 #include "Platform/Input/TestSyntheticEvents.h"
-#include "Platform/Input/TestTextTyping.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -64,18 +61,7 @@ private:
 };
 
 void TestClipboardRestorationOrder::initTestCase() {
-    InputPlatform::Services input = InputPlatform::createForTesting()->backends();
-    auto trust = std::make_shared<TestAccessibility>();
-    trust->setTrusted(true);
-    auto typing = std::make_shared<TestTextTyping>();
-    typing->setAvailable(false);
-    input.accessibility = trust;
-    input.textTyping = typing;
-    input.syntheticEvents = keys;
-    InputPlatform::install(std::make_unique<InputPlatform>(input));
-    DesktopPlatform::Services desktop = DesktopPlatform::createForTesting()->backends();
-    desktop.pasteboard = pasteboard;
-    DesktopPlatform::install(std::make_unique<DesktopPlatform>(desktop));
+    PastingPlatforms::install(pasteboard, keys);
 }
 
 void TestClipboardRestorationOrder::secondChoiceWaitsForTheFirstRestoration() {

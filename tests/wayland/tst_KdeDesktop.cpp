@@ -232,6 +232,16 @@ public:
         return true;
     }
 
+    // Types `letters` into the target and copies them there, as the user copies; what the keys
+    // typed in the active layout, once it is on the clipboard.
+    QByteArray copyInTarget(const QString& letters) {
+        if (!type(letters) || !pressKeyWith(KEY_LEFTCTRL, KEY_A) ||
+            !pressKeyWith(KEY_LEFTCTRL, KEY_C) || !pressKey(KEY_END) ||
+            !QTest::qWaitFor([&] { return !clipboardText().isEmpty(); }))
+            return {};
+        return clipboardText();
+    }
+
     // What wl-paste finds on the clipboard. (wl-paste 2.1 cannot list KWin's types.)
     QByteArray clipboardText() { return wlPaste({QStringLiteral("--no-newline")}); }
 
@@ -335,13 +345,8 @@ void TestKdeDesktop::returnPastesThroughThePortalAndKeepsTheClipboard() {
     KdeDesktop desktop(layouts);
     QVERIFY(desktop.launch());
     QVERIFY(desktop.openTarget());
-    QVERIFY(desktop.type(QStringLiteral("earlier")));
-    QVERIFY(desktop.pressKeyWith(KEY_LEFTCTRL, KEY_A));
-    QVERIFY(desktop.pressKeyWith(KEY_LEFTCTRL, KEY_C));
-    QVERIFY(desktop.pressKey(KEY_END));
-    QTRY_VERIFY(!desktop.clipboardText().isEmpty());
-    // What the keys typed in this layout.
-    const QByteArray earlier = desktop.clipboardText();
+    const QByteArray earlier = desktop.copyInTarget(QStringLiteral("earlier"));
+    QVERIFY(!earlier.isEmpty());
 
     QVERIFY(desktop.pressShortcut());
     QVERIFY(desktop.kwin().waitForActiveWindow(kPanelClass));
@@ -365,11 +370,7 @@ void TestKdeDesktop::twoQuickChoicesKeepTheClipboard() {
     KdeDesktop desktop;
     QVERIFY(desktop.launch());
     QVERIFY(desktop.openTarget());
-    QVERIFY(desktop.type(QStringLiteral("earlier")));
-    QVERIFY(desktop.pressKeyWith(KEY_LEFTCTRL, KEY_A));
-    QVERIFY(desktop.pressKeyWith(KEY_LEFTCTRL, KEY_C));
-    QVERIFY(desktop.pressKey(KEY_END));
-    QTRY_COMPARE(desktop.clipboardText(), QByteArray("earlier"));
+    QCOMPARE(desktop.copyInTarget(QStringLiteral("earlier")), QByteArray("earlier"));
 
     const auto typed = [&](const QString& emoji) {
         return !desktop.app()

@@ -5,8 +5,8 @@
 // would take for a real one (such as Escape).
 #include "TestEnvironment.h"
 #include "support/WaylandApplicationTarget.h"
+#include "support/WaylandClipboard.h"
 #include "support/WaylandPickerSession.h"
-#include "x11/support/ExternalCommand.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -28,35 +28,6 @@ const QList<Choice> kChoices{{QStringLiteral("cheerful"), QStringLiteral("😀")
                              {QStringLiteral("france"), QStringLiteral("🇫🇷")}};
 const QString kMediumTone = QStringLiteral("1f3fd");
 const QByteArray kCopiedEarlier = QStringLiteral("copied earlier 🌍").toUtf8();
-
-QByteArray paste(WaylandPickerSession& session, const QStringList& arguments) {
-    QProcess wlPaste;
-    session.sway().prepare(wlPaste, QStringLiteral("wl-paste"), arguments, session.sway().folder());
-    wlPaste.start();
-    return ExternalCommand::waitForFinished(wlPaste, 5000) ? wlPaste.readAllStandardOutput()
-                                                           : QByteArray();
-}
-
-bool copy(WaylandPickerSession& session, const QByteArray& text) {
-    QProcess wlCopy;
-    session.sway().prepare(wlCopy, QStringLiteral("wl-copy"), {}, session.sway().folder());
-    wlCopy.start();
-    wlCopy.write(text);
-    wlCopy.closeWriteChannel();
-    return ExternalCommand::waitForFinished(wlCopy, 5000) && wlCopy.exitCode() == 0;
-}
-
-// Every type on the clipboard with the bytes wl-paste receives for it.
-QList<std::pair<QString, QByteArray>> clipboardData(WaylandPickerSession& session) {
-    QList<std::pair<QString, QByteArray>> data;
-    for (const QByteArray& type : paste(session, {QStringLiteral("--list-types")}).split('\n')) {
-        if (!type.isEmpty())
-            data.append({QString::fromUtf8(type),
-                         paste(session, {QStringLiteral("--no-newline"), QStringLiteral("--type"),
-                                         QString::fromUtf8(type)})});
-    }
-    return data;
-}
 
 // Bytes as a reader can compare them: the text, then its code points.
 QString describe(const QByteArray& bytes) {
@@ -114,8 +85,8 @@ void TestWaylandApplications::emojiArriveWholeAndTheClipboardStays() {
     QVERIFY(session.launch(kMediumTone));
     WaylandApplicationTarget target(session.sway(), kind);
     QVERIFY2(target.start(), qPrintable(target.output()));
-    QVERIFY(copy(session, kCopiedEarlier));
-    const QList<std::pair<QString, QByteArray>> before = clipboardData(session);
+    QVERIFY(WaylandClipboard::copy(session.sway(), kCopiedEarlier));
+    const WaylandClipboard::Data before = WaylandClipboard::data(session.sway());
     QVERIFY(!before.isEmpty());
 
     QByteArray expected;
@@ -125,11 +96,11 @@ void TestWaylandApplications::emojiArriveWholeAndTheClipboardStays() {
         if (target.readsLive())
             QTRY_VERIFY2_WITH_TIMEOUT(target.contents() == expected,
                                       qPrintable(describe(target.contents().value_or(""))), 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(clipboardData(session), before, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(WaylandClipboard::data(session.sway()), before, 5000);
     }
     const QByteArray arrived = target.finish(expected, session.keyboard());
     QVERIFY2(arrived == expected, qPrintable(describe(arrived) + " != " + describe(expected)));
-    QCOMPARE(clipboardData(session), before);
+    QCOMPARE(WaylandClipboard::data(session.sway()), before);
     const QStringList codes = target.keyCodes();
     QVERIFY2(!codes.contains(QStringLiteral("Escape")), qPrintable(codes.join(u' ')));
 }
@@ -152,8 +123,8 @@ void TestWaylandApplications::twoQuickChoicesKeepTheClipboard() {
     QVERIFY(session.launch(kMediumTone));
     WaylandApplicationTarget target(session.sway(), kind);
     QVERIFY2(target.start(), qPrintable(target.output()));
-    QVERIFY(copy(session, kCopiedEarlier));
-    const QList<std::pair<QString, QByteArray>> before = clipboardData(session);
+    QVERIFY(WaylandClipboard::copy(session.sway(), kCopiedEarlier));
+    const WaylandClipboard::Data before = WaylandClipboard::data(session.sway());
 
     QVERIFY(session.toggle(true));
     QVERIFY(session.search(kChoices.at(0).query));
@@ -178,10 +149,10 @@ void TestWaylandApplications::twoQuickChoicesKeepTheClipboard() {
     const QByteArray expected = (kChoices.at(0).typed + kChoices.at(1).typed).toUtf8();
     const QByteArray arrived = target.finish(expected, session.keyboard());
     QVERIFY2(arrived == expected, qPrintable(describe(arrived) + " != " + describe(expected)));
-    QTRY_COMPARE_WITH_TIMEOUT(clipboardData(session), before, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(WaylandClipboard::data(session.sway()), before, 5000);
     // Longer than any restoration waits: none comes later and overwrites it.
     QTest::qWait(1200);
-    QCOMPARE(clipboardData(session), before);
+    QCOMPARE(WaylandClipboard::data(session.sway()), before);
 }
 
 // With --target-app, the emoji goes to the named application, which the compositor brings to

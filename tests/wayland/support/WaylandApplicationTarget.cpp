@@ -14,6 +14,9 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
 constexpr int kStartTimeoutMs = 30000;
@@ -23,26 +26,31 @@ QString catInto(const QString& file) {
     return QStringLiteral("stty raw -echo; exec cat > '%1'").arg(file);
 }
 
-// What sway knows each by: the app_id, or an X client's class.
-QString windowName(WaylandApplicationTarget::Kind kind) {
-    using Kind = WaylandApplicationTarget::Kind;
-    switch (kind) {
-    case Kind::Chromium:
-        return QStringLiteral("chromium");
-    case Kind::Firefox:
-        return QStringLiteral("firefox-esr");
-    case Kind::KWrite:
-        return QStringLiteral("org.kde.kwrite");
-    case Kind::Mousepad:
-        return QStringLiteral("mousepad");
-    case Kind::Foot:
-        return QStringLiteral("foot");
-    case Kind::Zenity:
-        return QStringLiteral("zenity");
-    case Kind::XTerm:
-        return QStringLiteral("XTerm");
-    }
-    return {};
+struct KindFacts {
+    WaylandApplicationTarget::Kind kind;
+    const char* name;
+    const char* program;
+    // What sway knows it by: the app_id, or an X client's class.
+    const char* window;
+};
+
+using Kind = WaylandApplicationTarget::Kind;
+constexpr std::array kKinds{
+    KindFacts{Kind::Chromium, "Chromium (Wayland)", "chromium", "chromium"},
+    KindFacts{Kind::Firefox, "Firefox (Wayland)", "firefox-esr", "firefox-esr"},
+    KindFacts{Kind::KWrite, "KWrite", "kwrite", "org.kde.kwrite"},
+    KindFacts{Kind::Mousepad, "Mousepad", "mousepad", "mousepad"},
+    KindFacts{Kind::Foot, "foot", "foot", "foot"},
+    KindFacts{Kind::Zenity, "zenity", "zenity", "zenity"},
+    KindFacts{Kind::XTerm, "xterm (Xwayland)", "xterm", "XTerm"}};
+
+const KindFacts& factsOf(Kind kind) {
+    return *std::find_if(kKinds.begin(), kKinds.end(),
+                         [kind](const KindFacts& facts) { return facts.kind == kind; });
+}
+
+QString windowName(Kind kind) {
+    return QString::fromLatin1(factsOf(kind).window);
 }
 
 } // namespace
@@ -58,23 +66,7 @@ WaylandApplicationTarget::~WaylandApplicationTarget() {
 }
 
 QString WaylandApplicationTarget::nameOf(Kind kind) {
-    switch (kind) {
-    case Kind::Chromium:
-        return QStringLiteral("Chromium (Wayland)");
-    case Kind::Firefox:
-        return QStringLiteral("Firefox (Wayland)");
-    case Kind::KWrite:
-        return QStringLiteral("KWrite");
-    case Kind::Mousepad:
-        return QStringLiteral("Mousepad");
-    case Kind::Foot:
-        return QStringLiteral("foot");
-    case Kind::Zenity:
-        return QStringLiteral("zenity");
-    case Kind::XTerm:
-        return QStringLiteral("xterm (Xwayland)");
-    }
-    return {};
+    return QString::fromUtf8(factsOf(kind).name);
 }
 
 bool WaylandApplicationTarget::isXClient(Kind kind) {
@@ -82,23 +74,7 @@ bool WaylandApplicationTarget::isXClient(Kind kind) {
 }
 
 QString WaylandApplicationTarget::programOf(Kind kind) {
-    switch (kind) {
-    case Kind::Chromium:
-        return QStringLiteral("chromium");
-    case Kind::Firefox:
-        return QStringLiteral("firefox-esr");
-    case Kind::KWrite:
-        return QStringLiteral("kwrite");
-    case Kind::Mousepad:
-        return QStringLiteral("mousepad");
-    case Kind::Foot:
-        return QStringLiteral("foot");
-    case Kind::Zenity:
-        return QStringLiteral("zenity");
-    case Kind::XTerm:
-        return QStringLiteral("xterm");
-    }
-    return {};
+    return QString::fromLatin1(factsOf(kind).program);
 }
 
 QString WaylandApplicationTarget::missingProgram(Kind kind) {

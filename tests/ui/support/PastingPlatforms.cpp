@@ -1,0 +1,23 @@
+#include "PastingPlatforms.h"
+
+#include "Platform/Desktop/DesktopPlatform.h"
+#include "Platform/Input/InputPlatform.h"
+#include "Platform/Input/TestAccessibility.h"
+#include "Platform/Input/TestSyntheticEvents.h"
+#include "Platform/Input/TestTextTyping.h"
+
+void PastingPlatforms::install(std::shared_ptr<Pasteboard> pasteboard,
+                               std::shared_ptr<TestSyntheticEvents> keys) {
+    InputPlatform::Services input = InputPlatform::createForTesting()->backends();
+    auto trust = std::make_shared<TestAccessibility>();
+    trust->setTrusted(true);
+    auto typing = std::make_shared<TestTextTyping>();
+    typing->setAvailable(false);
+    input.accessibility = trust;
+    input.textTyping = typing;
+    input.syntheticEvents = std::move(keys);
+    InputPlatform::install(std::make_unique<InputPlatform>(input));
+    DesktopPlatform::Services desktop = DesktopPlatform::createForTesting()->backends();
+    desktop.pasteboard = std::move(pasteboard);
+    DesktopPlatform::install(std::make_unique<DesktopPlatform>(desktop));
+}
