@@ -12,8 +12,10 @@ namespace {
 const QStringList kTextTypes{QStringLiteral("text/plain;charset=utf-8"),
                              QStringLiteral("text/plain"), QStringLiteral("UTF8_STRING"),
                              QStringLiteral("TEXT")};
-// Text we read back only ever comes from our own offer: no reply to wait for.
+// Text is read back right after our own write, which we serve without a reply to wait for;
+// another owner gets as long as for any reading.
 constexpr qsizetype kStringLimit = 1024 * 1024;
+constexpr std::chrono::milliseconds kStringBudget{WaylandDataControlClipboard::answerTimeoutMs};
 
 } // namespace
 
@@ -25,7 +27,7 @@ WaylandPasteboard::~WaylandPasteboard() = default;
 std::optional<QString> WaylandPasteboard::string() const {
     if (!dataControl)
         return QtPasteboard::string();
-    const Read read = dataControl->contents(kStringLimit, QDeadlineTimer(0));
+    const Read read = dataControl->contents(kStringLimit, QDeadlineTimer(kStringBudget));
     if (!read.isSuccess())
         return std::nullopt;
     for (const QString& type : kTextTypes) {
