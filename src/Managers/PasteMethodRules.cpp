@@ -16,6 +16,8 @@ QStringList trimmed(QStringList classes) {
 const QString PasteMethodRules::terminalPasteKeyClassesKey =
     QStringLiteral("terminalsPastingWithCtrlShiftV");
 const QString PasteMethodRules::keyStrokeClassesKey = QStringLiteral("terminalsTypedByKeyStrokes");
+const QString PasteMethodRules::pastedNotTypedClassesKey =
+    QStringLiteral("applicationsPastedIntoInsteadOfTyped");
 
 // VTE terminals (GNOME Terminal, Xfce Terminal, Tilix, Terminator, MATE Terminal, Guake, Tilda,
 // sakura, LXTerminal, Console), Konsole, QTerminal, Terminology, Alacritty, kitty, foot,
@@ -57,15 +59,40 @@ const QStringList PasteMethodRules::builtInKeyStrokeClasses{
     QStringLiteral("Emacs"),  QStringLiteral("Gvim"),        QStringLiteral("Vim"),
     QStringLiteral("nvim-qt")};
 
+// Chromium and the browsers and Electron applications built on it cut keysyms above U+FFFF to
+// 16 bits (😀 arrives as U+F600); KTextEditor (KWrite, Kate, KDevelop) drops characters above
+// U+FFFF that arrive as key events. Without regard to case, the app_ids are also the classes of
+// the same programs under Xwayland.
+const QStringList PasteMethodRules::builtInPastedNotTypedClasses{
+    QStringLiteral("chromium"),       QStringLiteral("chromium-browser"),
+    QStringLiteral("google-chrome"),  QStringLiteral("brave-browser"),
+    QStringLiteral("microsoft-edge"), QStringLiteral("vivaldi-stable"),
+    QStringLiteral("code"),           QStringLiteral("codium"),
+    QStringLiteral("discord"),        QStringLiteral("slack"),
+    QStringLiteral("signal"),         QStringLiteral("element"),
+    QStringLiteral("obsidian"),       QStringLiteral("org.kde.kwrite"),
+    QStringLiteral("org.kde.kate"),   QStringLiteral("org.kde.kdevelop"),
+    QStringLiteral("kwrite"),         QStringLiteral("kate"),
+    QStringLiteral("kdevelop")};
+
 PasteMethodRules::PasteMethodRules(QStringList userTerminalPasteKeyClasses,
-                                   QStringList userKeyStrokeClasses)
+                                   QStringList userKeyStrokeClasses,
+                                   QStringList userPastedNotTypedClasses)
     : userTerminalPasteKey(trimmed(std::move(userTerminalPasteKeyClasses)))
-    , userKeyStrokes(trimmed(std::move(userKeyStrokeClasses))) {}
+    , userKeyStrokes(trimmed(std::move(userKeyStrokeClasses)))
+    , userPastedNotTyped(trimmed(std::move(userPastedNotTypedClasses))) {}
 
 PasteMethodRules PasteMethodRules::fromUserDefaults() {
     const UserDefaults& defaults = UserDefaults::standard();
     return PasteMethodRules(defaults.object(terminalPasteKeyClassesKey).toStringList(),
-                            defaults.object(keyStrokeClassesKey).toStringList());
+                            defaults.object(keyStrokeClassesKey).toStringList(),
+                            defaults.object(pastedNotTypedClassesKey).toStringList());
+}
+
+bool PasteMethodRules::takesTypedText(const std::optional<QString>& windowClass) const {
+    return !windowClass ||
+           !(userPastedNotTyped.contains(*windowClass, Qt::CaseInsensitive) ||
+             builtInPastedNotTypedClasses.contains(*windowClass, Qt::CaseInsensitive));
 }
 
 PasteMethod PasteMethodRules::methodFor(const std::optional<QString>& windowClass) const {

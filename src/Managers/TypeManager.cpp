@@ -118,9 +118,11 @@ void TypeManager::refuseControlCharacters(const QString& character,
 // Where only the focused window may write the clipboard, the emoji goes on it while the picker
 // still has the focus; the paste follows once the picker has hidden.
 std::optional<TypeManager::StagedPaste> TypeManager::stageWhileFocused(const QString& character) {
-    if (!pasteboard().acceptsWritesOnlyWithFocus() || textTyping().isAvailable())
+    const std::optional<RunningApplication>& app = target ? target : previousFrontmost;
+    if (!pasteboard().acceptsWritesOnlyWithFocus() ||
+        (textTyping().isAvailable() && takesTypedText(app)))
         return std::nullopt;
-    const PasteMethod method = pasteMethodFor(target ? target : previousFrontmost);
+    const PasteMethod method = pasteMethodFor(app);
     if (method == PasteMethod::KeyStrokes)
         return std::nullopt;
     logClipboardRoute(character);
@@ -139,12 +141,25 @@ void TypeManager::performTyping(const QString& character, const std::optional<St
         Log::line(QStringLiteral("TypeManager: WARNING - No target or previous frontmost app "
                                  "stored!"));
     // Typed text leaves the clipboard alone and reaches terminals too.
-    if (textTyping().isAvailable())
+    if (textTyping().isAvailable() && !pastesInsteadOfTyping(app))
         done(typeDirectly(character));
     else if (staged)
         pasteSwapped(staged->swap, character, staged->method, app, std::move(done));
     else
         typeByPasteMethod(character, app, std::move(done));
+}
+
+bool TypeManager::takesTypedText(const std::optional<RunningApplication>& app) {
+    return PasteMethodRules::fromUserDefaults().takesTypedText(app ? app->bundleIdentifier()
+                                                                   : std::nullopt);
+}
+
+bool TypeManager::pastesInsteadOfTyping(const std::optional<RunningApplication>& app) {
+    if (takesTypedText(app))
+        return false;
+    Log::line(QStringLiteral("TypeManager: %1 loses text typed as key events: pasting")
+                  .arg(app->bundleIdentifier().value_or(QString())));
+    return true;
 }
 
 PasteMethod TypeManager::pasteMethodFor(const std::optional<RunningApplication>& app) {
@@ -220,6 +235,38 @@ void TypeManager::typeUsingClipboard(const QString& character, PasteMethod metho
                                      const std::optional<RunningApplication>& app,
                                      Completion done) {
     logClipboardRoute(character);
+    QPointer<TypeManager> self(this);
+    afterRestoration([self, character, method, app, done = std::move(done)]() mutable {
+        if (self)
+            self->swapAndPaste(character, method, app, std::move(done));
+        else
+            done(false);
+    });
+}
+
+// A restoration still waiting for the last paste's read would overwrite this emoji, and this
+// choice would save that emoji as the user's clipboard: the clipboard is left to it until it is
+// over.
+void TypeManager::afterRestoration(std::function<void()> next) {
+    if (!restorationPending) {
+        next();
+        return;
+    }
+    Log::line(QStringLiteral("TypeManager: Waiting for the last paste's clipboard restoration"));
+    afterRestorations.push_back(std::move(next));
+}
+
+void TypeManager::endRestoration() {
+    restorationPending = false;
+    while (!restorationPending && !afterRestorations.empty()) {
+        std::function<void()> next = std::move(afterRestorations.front());
+        afterRestorations.erase(afterRestorations.begin());
+        next();
+    }
+}
+
+void TypeManager::swapAndPaste(const QString& character, PasteMethod method,
+                               const std::optional<RunningApplication>& app, Completion done) {
     QPointer<TypeManager> self(this);
     pasteboard().readContents(
         savedClipboardLimit, clipboardSaveBudget,
@@ -337,12 +384,15 @@ void TypeManager::pasteWritten(const PasteboardContents& saved, PasteMethod meth
                 applicationsNotLooking.remove(application);
                 keepEmojiOnClipboard(saved);
                 outcome(false);
+                endRestoration();
                 return;
             }
             if (outcome)
                 outcome(true);
             restoreClipboard(saved);
+            endRestoration();
         });
+    restorationPending = true;
     Log::line(QStringLiteral("TypeManager: About to simulate paste..."));
     const bool pasted = simulatePaste(method);
     Log::line(QStringLiteral("TypeManager: simulatePaste returned %1").arg(boolText(pasted)));

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class Accessibility;
 class DismissibleWindow;
@@ -94,9 +95,18 @@ private:
     bool typeDirectly(const QString& character);
     void typeByPasteMethod(const QString& character, const std::optional<RunningApplication>& app,
                            Completion done);
+    // Whether `app` keeps every character typed as key events; an unknown one is taken to.
+    static bool takesTypedText(const std::optional<RunningApplication>& app);
+    // The opposite, and says so when it does not.
+    static bool pastesInsteadOfTyping(const std::optional<RunningApplication>& app);
     PasteMethod pasteMethodFor(const std::optional<RunningApplication>& app);
     void typeUsingClipboard(const QString& character, PasteMethod method,
                             const std::optional<RunningApplication>& app, Completion done);
+    // Runs `next` once no restoration of an earlier paste is pending, at once when none is.
+    void afterRestoration(std::function<void()> next);
+    void endRestoration();
+    void swapAndPaste(const QString& character, PasteMethod method,
+                      const std::optional<RunningApplication>& app, Completion done);
     static void logClipboardRoute(const QString& character);
     // Puts the emoji on the clipboard in place of what `read` took from it.
     ClipboardSwap swapClipboard(const QString& character, const Pasteboard::Read& read);
@@ -132,6 +142,10 @@ private:
     std::optional<RunningApplication> target;
     // Applications whose last paste waited in vain for their look at the new clipboard.
     QSet<QString> applicationsNotLooking;
+    // Between a paste and the restoration of the clipboard after it, and the pastes waiting
+    // for that, in the order they were chosen.
+    bool restorationPending = false;
+    std::vector<std::function<void()>> afterRestorations;
     // Between hiding the picker and typing: long enough for its window to be gone.
     const double typingDelay = 0.05;
 };

@@ -1,17 +1,12 @@
 #include "TestEnvironment.h"
+#include "support/PastingPlatforms.h"
 
 #include "Managers/DismissibleWindow.h"
 #include "Managers/TypeManager.h"
-#include "Platform/Desktop/DesktopPlatform.h"
 #include "Platform/Desktop/QtPasteboard.h"
-#include "Platform/Input/InputPlatform.h"
 #include "Platform/Input/ModifierFlag.h"
 #include "Platform/Input/VirtualKey.h"
-#include "doubles/TestAccessibility.h"
-#include "doubles/TestDesktopPlatform.h"
-#include "doubles/TestInputPlatform.h"
 #include "doubles/TestSyntheticEvents.h"
-#include "doubles/TestTextTyping.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -61,18 +56,7 @@ private:
 };
 
 void TestClipboardWriteOrder::initTestCase() {
-    InputPlatform::Services input = TestInputPlatform::create()->backends();
-    auto trust = std::make_shared<TestAccessibility>();
-    trust->setTrusted(true);
-    auto typing = std::make_shared<TestTextTyping>();
-    typing->setAvailable(false);
-    input.accessibility = trust;
-    input.textTyping = typing;
-    input.syntheticEvents = keys;
-    InputPlatform::install(std::make_unique<InputPlatform>(input));
-    DesktopPlatform::Services desktop = TestDesktopPlatform::create()->backends();
-    desktop.pasteboard = pasteboard;
-    DesktopPlatform::install(std::make_unique<DesktopPlatform>(desktop));
+    PastingPlatforms::install(pasteboard, keys);
 }
 
 void TestClipboardWriteOrder::emojiIsWrittenBeforeOrAfterHiding_data() {

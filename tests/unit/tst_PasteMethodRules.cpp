@@ -64,11 +64,39 @@ private slots:
         QCOMPARE(PasteMethodRules(userPasteKey, userKeyStrokes).methodFor(windowClass), expected);
     }
 
+    void typedTextByWindowClass_data() {
+        QTest::addColumn<QStringList>("userPastedNotTyped");
+        QTest::addColumn<std::optional<QString>>("windowClass");
+        QTest::addColumn<bool>("takesTypedText");
+        const QStringList none;
+        QTest::newRow("GTK entry") << none << std::optional<QString>("zenity") << true;
+        QTest::newRow("terminal") << none << std::optional<QString>("foot") << true;
+        QTest::newRow("unknown application") << none << std::optional<QString>() << true;
+        QTest::newRow("Chromium on Wayland") << none << std::optional<QString>("chromium") << false;
+        QTest::newRow("Chromium under Xwayland")
+            << none << std::optional<QString>("Chromium") << false;
+        QTest::newRow("KWrite's app_id")
+            << none << std::optional<QString>("org.kde.kwrite") << false;
+        QTest::newRow("Kate's app_id") << none << std::optional<QString>("org.kde.kate") << false;
+        QTest::newRow("user's own application")
+            << QStringList{" Zenity "} << std::optional<QString>("zenity") << false;
+    }
+
+    // Applications whose key events lose characters above U+FFFF are pasted into instead.
+    void typedTextByWindowClass() {
+        QFETCH(QStringList, userPastedNotTyped);
+        QFETCH(std::optional<QString>, windowClass);
+        QFETCH(bool, takesTypedText);
+        QCOMPARE(PasteMethodRules({}, {}, userPastedNotTyped).takesTypedText(windowClass),
+                 takesTypedText);
+    }
+
     // As a user writes the lists by hand: comma-separated, one entry alone.
     void userListsComeFromTheSettingsFile() {
         QVERIFY(QDir().mkpath(QFileInfo(SettingsFile::path()).path()));
         SettingsFile::write("[General]\nterminalsPastingWithCtrlShiftV=Zenity, Other\n"
-                            "terminalsTypedByKeyStrokes=Lxterminal\n");
+                            "terminalsTypedByKeyStrokes=Lxterminal\n"
+                            "applicationsPastedIntoInsteadOfTyped=mousepad\n");
         UserDefaults::standard().reload();
 
         const PasteMethodRules rules = PasteMethodRules::fromUserDefaults();
@@ -77,6 +105,8 @@ private slots:
         QCOMPARE(rules.methodFor(QStringLiteral("Other")), PasteMethod::TerminalPasteKey);
         QCOMPARE(rules.methodFor(QStringLiteral("Lxterminal")), PasteMethod::KeyStrokes);
         QCOMPARE(rules.methodFor(QStringLiteral("XTerm")), PasteMethod::KeyStrokes);
+        QVERIFY(!rules.takesTypedText(QStringLiteral("Mousepad")));
+        QVERIFY(rules.takesTypedText(QStringLiteral("Lxterminal")));
     }
 };
 

@@ -2,12 +2,15 @@
 
 #include "Platform/Wayland/WaylandTextKeymap.h"
 
+#include <QFile>
+#include <QRegularExpression>
+
 #include <set>
 #include <xkbcommon/xkbcommon.h>
 
 namespace {
 
-// The text the keys of `keymap` type when pressed in order, read back the way a client does.
+// The text the keys of each map type when pressed in order, read back the way a client does.
 QString typedBy(const WaylandTextKeymap& keymap) {
     xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
     xkb_keymap* compiled =
@@ -30,6 +33,28 @@ QString typedBy(const WaylandTextKeymap& keymap) {
     return text;
 }
 
+QString typedBy(const std::vector<WaylandTextKeymap>& keymaps) {
+    QString text;
+    for (const WaylandTextKeymap& keymap : keymaps)
+        text += typedBy(keymap);
+    return text;
+}
+
+// Every evdev code the kernel gives a key or button, from its own header.
+std::set<quint32> kernelKeyCodes() {
+    QFile header(QStringLiteral("/usr/include/linux/input-event-codes.h"));
+    std::set<quint32> codes;
+    if (!header.open(QIODevice::ReadOnly))
+        return codes;
+    static const QRegularExpression define(
+        QStringLiteral(R"(^#define\s+(?:KEY|BTN)_\w+\s+(0x[0-9a-fA-F]+|\d+)\b)"),
+        QRegularExpression::MultilineOption);
+    const QString text = QString::fromLatin1(header.readAll());
+    for (auto match = define.globalMatch(text); match.hasNext();)
+        codes.insert(match.next().captured(1).toUInt(nullptr, 0));
+    return codes;
+}
+
 qsizetype distinctCodePoints(const QString& text) {
     const QList<uint> codePoints = text.toUcs4();
     return qsizetype(std::set<uint>(codePoints.begin(), codePoints.end()).size());
@@ -43,6 +68,8 @@ class TestWaylandTextKeymap : public QObject {
 private slots:
     void keysTypeTheText_data();
     void keysTypeTheText();
+    void noKeyIsARealKey_data();
+    void noKeyIsARealKey();
 };
 
 void TestWaylandTextKeymap::keysTypeTheText_data() {
@@ -53,15 +80,47 @@ void TestWaylandTextKeymap::keysTypeTheText_data() {
     QTest::newRow("repeated code points") << QStringLiteral("👨‍👩‍👧‍👦");
     QTest::newRow("keycap with ASCII base") << QStringLiteral("#️⃣");
     QTest::newRow("variation selector") << QStringLiteral("❤️");
+    // Eight distinct code points: more than one map's keys.
+    QTest::newRow("kiss with two tones") << QStringLiteral("👩🏽‍❤️‍💋‍👨🏻");
+    QTest::newRow("two sequences, repeats across maps")
+        << QStringLiteral("👩🏽‍❤️‍💋‍👨🏻👩🏽");
 }
 
-// Each distinct code point gets one key, so a repeated one reuses its key.
+// Each distinct code point of a map gets one key, so a repeated one reuses its key; a text with
+// more distinct code points than a map has keys goes on in the next map.
 void TestWaylandTextKeymap::keysTypeTheText() {
     QFETCH(QString, text);
-    const WaylandTextKeymap keymap(text);
-    QCOMPARE(typedBy(keymap), text);
-    const std::set<quint32> keys(keymap.keys().begin(), keymap.keys().end());
-    QCOMPARE(qsizetype(keys.size()), distinctCodePoints(text));
+    const std::vector<WaylandTextKeymap> keymaps = WaylandTextKeymap::forText(text);
+    QCOMPARE(typedBy(keymaps), text);
+    qsizetype keysInAll = 0;
+    for (const WaylandTextKeymap& keymap : keymaps)
+        keysInAll +=
+            qsizetype(std::set<quint32>(keymap.keys().begin(), keymap.keys().end()).size());
+    const qsizetype keysPerMap = qsizetype(WaylandTextKeymap::unassignedEvdevCodes.size());
+    QCOMPARE(qsizetype(keymaps.size()), (distinctCodePoints(text) + keysPerMap - 1) / keysPerMap);
+    QVERIFY(keysInAll >= distinctCodePoints(text));
+    QVERIFY(keysInAll <= text.toUcs4().size());
+}
+
+void TestWaylandTextKeymap::noKeyIsARealKey_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("one code point") << QStringLiteral("😀");
+    QTest::newRow("more code points than one map has keys")
+        << QStringLiteral("👩🏽‍❤️‍💋‍👨🏻");
+}
+
+// Clients see the key codes as physical keys: a browser made Escape of the first, and X clients
+// under Xwayland get no code above 255.
+void TestWaylandTextKeymap::noKeyIsARealKey() {
+    QFETCH(QString, text);
+    const std::set<quint32> realKeys = kernelKeyCodes();
+    QVERIFY(realKeys.count(1) && realKeys.count(30));
+    for (const WaylandTextKeymap& keymap : WaylandTextKeymap::forText(text)) {
+        for (const quint32 key : keymap.keys()) {
+            QVERIFY2(!realKeys.count(key), qPrintable(QString::number(key)));
+            QVERIFY(key + 8 <= 255);
+        }
+    }
 }
 
 MQ_TEST_GUILESS_MAIN(TestWaylandTextKeymap)

@@ -8,6 +8,7 @@
 
 #include <QDBusArgument>
 #include <QDBusMessage>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -222,13 +223,23 @@ public:
     }
 
     // The keys of lower-case letters, then time for a search they start to show its results.
-    bool type(const QString& letters) {
+    bool type(const QString& letters, int settleMs = kSearchSettleMs) {
         for (const QChar letter : letters) {
             if (!pressKey(letterKey(letter)))
                 return false;
         }
-        QTest::qWait(kSearchSettleMs);
+        QTest::qWait(settleMs);
         return true;
+    }
+
+    // Types `letters` into the target and copies them there, as the user copies; what the keys
+    // typed in the active layout, once it is on the clipboard.
+    QByteArray copyInTarget(const QString& letters) {
+        if (!type(letters) || !pressKeyWith(KEY_LEFTCTRL, KEY_A) ||
+            !pressKeyWith(KEY_LEFTCTRL, KEY_C) || !pressKey(KEY_END) ||
+            !QTest::qWaitFor([&] { return !clipboardText().isEmpty(); }))
+            return {};
+        return clipboardText();
     }
 
     // What wl-paste finds on the clipboard. (wl-paste 2.1 cannot list KWin's types.)
@@ -282,6 +293,7 @@ private slots:
     void portalShortcutTogglesThePanel();
     void returnPastesThroughThePortalAndKeepsTheClipboard_data();
     void returnPastesThroughThePortalAndKeepsTheClipboard();
+    void twoQuickChoicesKeepTheClipboard();
     void terminalGetsTheEmojiWithCtrlShiftV();
     void targetAppGetsTheEmojiThoughAnotherIsInFront_data();
     void targetAppGetsTheEmojiThoughAnotherIsInFront();
@@ -333,13 +345,8 @@ void TestKdeDesktop::returnPastesThroughThePortalAndKeepsTheClipboard() {
     KdeDesktop desktop(layouts);
     QVERIFY(desktop.launch());
     QVERIFY(desktop.openTarget());
-    QVERIFY(desktop.type(QStringLiteral("earlier")));
-    QVERIFY(desktop.pressKeyWith(KEY_LEFTCTRL, KEY_A));
-    QVERIFY(desktop.pressKeyWith(KEY_LEFTCTRL, KEY_C));
-    QVERIFY(desktop.pressKey(KEY_END));
-    QTRY_VERIFY(!desktop.clipboardText().isEmpty());
-    // What the keys typed in this layout.
-    const QByteArray earlier = desktop.clipboardText();
+    const QByteArray earlier = desktop.copyInTarget(QStringLiteral("earlier"));
+    QVERIFY(!earlier.isEmpty());
 
     QVERIFY(desktop.pressShortcut());
     QVERIFY(desktop.kwin().waitForActiveWindow(kPanelClass));
@@ -354,6 +361,39 @@ void TestKdeDesktop::returnPastesThroughThePortalAndKeepsTheClipboard() {
     QVERIFY(desktop.pressKeyWith(KEY_LEFTCTRL, KEY_V));
     QCOMPARE(desktop.targetText(), QString::fromUtf8(earlier + "😀" + earlier));
     QVERIFY(!desktop.app().lines().contains(kNoTargetWarning));
+}
+
+// The second choice comes as soon as the first has gone out and the panel is back, within a
+// second: both emoji arrive, and what the user had copied is on the clipboard afterwards, not the
+// first emoji nor anything typed in its place.
+void TestKdeDesktop::twoQuickChoicesKeepTheClipboard() {
+    KdeDesktop desktop;
+    QVERIFY(desktop.launch());
+    QVERIFY(desktop.openTarget());
+    QCOMPARE(desktop.copyInTarget(QStringLiteral("earlier")), QByteArray("earlier"));
+
+    const auto typed = [&](const QString& emoji) {
+        return !desktop.app()
+                    .waitForLineStartingWith(QStringLiteral("TypeManager: Typed '%1'").arg(emoji))
+                    .isEmpty();
+    };
+    QVERIFY(desktop.openPanel());
+    QElapsedTimer apart;
+    QVERIFY(desktop.choose(QStringLiteral("cheerful"), kTargetClass));
+    apart.start();
+    QVERIFY(typed(QStringLiteral("😀")));
+    QVERIFY(desktop.openPanel());
+    // As quick as a typist: the search runs 50 ms after the last key.
+    QVERIFY(desktop.type(QStringLiteral("france"), 100));
+    QVERIFY(desktop.pressKey(KEY_ENTER));
+    qInfo("Returns %lld ms apart", apart.elapsed());
+    QVERIFY(desktop.kwin().waitForActiveWindow(kTargetClass));
+    QVERIFY(typed(QStringLiteral("🇫🇷")));
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.clipboardText(), QByteArray("earlier"), 3000);
+    // Longer than any restoration waits: none comes later and overwrites it.
+    QTest::qWait(1200);
+    QCOMPARE(desktop.clipboardText(), QByteArray("earlier"));
+    QCOMPARE(desktop.targetText(), QStringLiteral("earlier😀🇫🇷"));
 }
 
 // KWin tells the picker which application the user was in; a terminal keeps Ctrl+V for the

@@ -139,7 +139,7 @@ void TestRemoteDesktopPortal::grantedSessionPastesWithCtrlV() {
     const WaylandAccessibility trust(false, kNoKeyboard, portal);
     QVERIFY(trust.isTrusted());
     QVERIFY(trust.obstacle().isEmpty());
-    WaylandSyntheticEvents events(portal);
+    WaylandSyntheticEvents events(nullptr, portal);
     QVERIFY(events.postKey(VirtualKey::V, ModifierFlag::Command));
     // The keys of the keyboard, which paste under any layout.
     const QList<std::pair<int, uint>> expected{
@@ -159,7 +159,7 @@ void TestRemoteDesktopPortal::refusedPermissionTypesNothingAndSaysWhy() {
     QCOMPARE(trust.obstacle(), QStringLiteral("Typing into other applications is not available: "
                                               "the compositor offers no virtual keyboard, and "
                                               "the permission to type was refused."));
-    WaylandSyntheticEvents events(portal);
+    WaylandSyntheticEvents events(nullptr, portal);
     QVERIFY(!events.postKey(VirtualKey::V, ModifierFlag::Command));
     QTest::qWait(100);
     QCOMPARE(standIn.calls().last().member(), QStringLiteral("Start"));

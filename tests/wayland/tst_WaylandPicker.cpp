@@ -2,9 +2,11 @@
 
 #include "Platform/Wayland/WaylandConnection.h"
 #include "Platform/Wayland/WaylandTextTyping.h"
+#include "Platform/Wayland/WaylandVirtualKeyboard.h"
 #include "e2e/support/PanelLayout.h"
 #include "support/PrivateSessionBus.h"
 #include "support/StandInPortal.h"
+#include "support/WaylandClipboard.h"
 #include "support/WaylandPickerSession.h"
 #include "support/WaylandTestPointer.h"
 #include "x11/support/ExternalCommand.h"
@@ -19,37 +21,6 @@ using Target = WaylandPickerSession::Target;
 Q_DECLARE_METATYPE(WaylandPickerSession::Target)
 
 namespace {
-
-// What wl-paste finds on the clipboard, as a client of the session.
-QByteArray paste(WaylandPickerSession& session, const QStringList& arguments) {
-    QProcess wlPaste;
-    session.sway().prepare(wlPaste, QStringLiteral("wl-paste"), arguments, session.sway().folder());
-    wlPaste.start();
-    return ExternalCommand::waitForFinished(wlPaste, 5000) ? wlPaste.readAllStandardOutput()
-                                                           : QByteArray();
-}
-
-// Replaces the clipboard with `text`, as another application of the session.
-bool copy(WaylandPickerSession& session, const QByteArray& text) {
-    QProcess wlCopy;
-    session.sway().prepare(wlCopy, QStringLiteral("wl-copy"), {}, session.sway().folder());
-    wlCopy.start();
-    wlCopy.write(text);
-    wlCopy.closeWriteChannel();
-    return ExternalCommand::waitForFinished(wlCopy, 5000) && wlCopy.exitCode() == 0;
-}
-
-// Every type on the clipboard with the bytes wl-paste receives for it.
-QList<std::pair<QString, QByteArray>> clipboardData(WaylandPickerSession& session) {
-    QList<std::pair<QString, QByteArray>> data;
-    for (const QByteArray& type : paste(session, {QStringLiteral("--list-types")}).split('\n')) {
-        if (!type.isEmpty())
-            data.append({QString::fromUtf8(type),
-                         paste(session, {QStringLiteral("--no-newline"), QStringLiteral("--type"),
-                                         QString::fromUtf8(type)})});
-    }
-    return data;
-}
 
 // Starts the picker again with `argument`, which the running one takes over.
 bool handOver(WaylandPickerSession& session, const QString& argument) {
@@ -152,7 +123,8 @@ void TestWaylandPicker::joinerSequencesTypeWhole() {
     WaylandPickerSession session;
     QVERIFY(session.sway().isRunning());
     QVERIFY(session.openTarget(target));
-    WaylandTextTyping typing(WaylandConnection::open(session.sway().socket().toUtf8()));
+    WaylandTextTyping typing(
+        WaylandVirtualKeyboard::create(WaylandConnection::open(session.sway().socket().toUtf8())));
     QVERIFY(typing.isAvailable());
     QVERIFY(typing.type(expected));
     if (target == Target::terminal) {
@@ -273,16 +245,20 @@ void TestWaylandPicker::altClickCopiesWithTheMarkers() {
     QVERIFY(session.keyboard().hold(0));
     session.sway().screenshot(QStringLiteral("clicked"));
     QVERIFY(session.waitForPanel(false));
-    QCOMPARE(QString::fromUtf8(paste(session, {QStringLiteral("--no-newline")})),
+    QCOMPARE(QString::fromUtf8(
+                 WaylandClipboard::paste(session.sway(), {QStringLiteral("--no-newline")})),
              QStringLiteral("😀"));
-    const QList<QByteArray> types = paste(session, {QStringLiteral("--list-types")}).split('\n');
+    const QList<QByteArray> types =
+        WaylandClipboard::paste(session.sway(), {QStringLiteral("--list-types")}).split('\n');
     QVERIFY2(types.contains("org.nspasteboard.ConcealedType"), types.join(' ').constData());
     QVERIFY(types.contains("x-kde-passwordManagerHint"));
-    QCOMPARE(paste(session, {QStringLiteral("--no-newline"), QStringLiteral("--type"),
-                             QStringLiteral("org.nspasteboard.ConcealedType")}),
+    QCOMPARE(WaylandClipboard::paste(session.sway(),
+                                     {QStringLiteral("--no-newline"), QStringLiteral("--type"),
+                                      QStringLiteral("org.nspasteboard.ConcealedType")}),
              QByteArray("marblequill"));
-    QCOMPARE(paste(session, {QStringLiteral("--no-newline"), QStringLiteral("--type"),
-                             QStringLiteral("x-kde-passwordManagerHint")}),
+    QCOMPARE(WaylandClipboard::paste(session.sway(),
+                                     {QStringLiteral("--no-newline"), QStringLiteral("--type"),
+                                      QStringLiteral("x-kde-passwordManagerHint")}),
              QByteArray("secret"));
     QCOMPARE(session.targetText(Target::terminal), QString());
 }
@@ -411,8 +387,8 @@ void TestWaylandPicker::portalPasteKeepsTheEarlierClipboard() {
     QVERIFY(session.app().waitForLine(
         QStringLiteral("[Marblequill] Typing through the RemoteDesktop portal")));
     QVERIFY(session.openTarget(Target::terminal));
-    QVERIFY(copy(session, QStringLiteral("copied earlier 🌍").toUtf8()));
-    const QList<std::pair<QString, QByteArray>> before = clipboardData(session);
+    QVERIFY(WaylandClipboard::copy(session.sway(), QStringLiteral("copied earlier 🌍").toUtf8()));
+    const WaylandClipboard::Data before = WaylandClipboard::data(session.sway());
     QVERIFY(before.size() > 1);
 
     // The compositor's binding would start a picker outside this bus: the portal's shortcut.
@@ -429,8 +405,9 @@ void TestWaylandPicker::portalPasteKeepsTheEarlierClipboard() {
                            });
     };
     QTRY_VERIFY(pressedV());
-    QCOMPARE(paste(session, {QStringLiteral("--no-newline")}), QStringLiteral("😀").toUtf8());
-    QTRY_COMPARE_WITH_TIMEOUT(clipboardData(session), before, 5000);
+    QCOMPARE(WaylandClipboard::paste(session.sway(), {QStringLiteral("--no-newline")}),
+             QStringLiteral("😀").toUtf8());
+    QTRY_COMPARE_WITH_TIMEOUT(WaylandClipboard::data(session.sway()), before, 5000);
     QVERIFY(!session.app()
                  .waitForLineStartingWith(QStringLiteral("TypeManager: Clipboard restored to: "))
                  .isEmpty());

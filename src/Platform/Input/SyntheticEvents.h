@@ -22,6 +22,6 @@ public:
     // event posting is unavailable.
     virtual bool typeText(const QString& text) = 0;
 
-    // What sends the keys, for the log: "XTEST", "RemoteDesktop portal".
+    // What sends the keys, for the log: "XTEST", "virtual keyboard", "RemoteDesktop portal".
     virtual QString mechanism() const = 0;
 };

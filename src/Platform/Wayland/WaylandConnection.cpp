@@ -5,6 +5,7 @@
 
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <cstring>
 #include <wayland-client.h>
 
@@ -58,9 +59,20 @@ void WaylandConnection::readEvents() {
         notifier->setEnabled(false);
 }
 
+void* WaylandConnection::bindGlobal(const wl_interface* interface, quint32 maxVersion) {
+    const auto global = std::find_if(globals.begin(), globals.end(), [&](const Global& offered) {
+        return offered.interface == interface->name;
+    });
+    if (global == globals.end())
+        return nullptr;
+    return wl_registry_bind(registry, global->name, interface,
+                            std::min(maxVersion, global->version));
+}
+
 void WaylandConnection::announceGlobal(void* data, wl_registry* registry, quint32 name,
-                                       const char* interface, quint32) {
+                                       const char* interface, quint32 version) {
     auto* self = static_cast<WaylandConnection*>(data);
+    self->globals.push_back({name, QByteArray(interface), version});
     if (!self->firstSeat && std::strcmp(interface, wl_seat_interface.name) == 0)
         self->firstSeat =
             static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));

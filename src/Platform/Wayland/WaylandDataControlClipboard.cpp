@@ -13,6 +13,7 @@
 #include <pthread.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <wayland-client.h>
 
 namespace {
@@ -48,6 +49,7 @@ struct WaylandDataControlClipboard::Served {
     WaylandDataControlClipboard* clipboard;
     zwlr_data_control_source_v1* source;
     PasteboardContents contents;
+    std::vector<std::function<void()>> readCallbacks = {};
 };
 
 std::unique_ptr<WaylandDataControlClipboard>
@@ -169,6 +171,11 @@ bool WaylandDataControlClipboard::setContents(const PasteboardContents& contents
     return connection->roundtrip();
 }
 
+void WaylandDataControlClipboard::notifyOnNextRead(std::function<void()> callback) {
+    if (served)
+        served->readCallbacks.push_back(std::move(callback));
+}
+
 void WaylandDataControlClipboard::dropSelection() {
     if (selection)
         zwlr_data_control_offer_v1_destroy(selection);
@@ -213,12 +220,15 @@ void WaylandDataControlClipboard::finish(void* data, zwlr_data_control_device_v1
 
 void WaylandDataControlClipboard::sendData(void* data, zwlr_data_control_source_v1*,
                                            const char* type, int fd) {
-    const auto* served = static_cast<Served*>(data);
+    auto* served = static_cast<Served*>(data);
     const PasteboardRepresentation* representation =
         served->contents.representation(QString::fromUtf8(type));
     const QByteArray bytes = representation ? representation->data : QByteArray();
     // The reader may take its time; the main thread must not wait for it.
     std::thread(writeAndClose, fd, bytes).detach();
+    // A callback may replace the contents, and `served` with them.
+    for (const std::function<void()>& callback : std::exchange(served->readCallbacks, {}))
+        callback();
 }
 
 void WaylandDataControlClipboard::cancelSource(void* data, zwlr_data_control_source_v1* source) {

@@ -8,7 +8,9 @@
 #include <QHash>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 class WaylandConnection;
 struct zwlr_data_control_device_v1;
@@ -39,6 +41,12 @@ public:
     // Offers exactly these types with these bytes until another client replaces them; empty
     // contents clear the clipboard. False when the compositor is gone.
     bool setContents(const PasteboardContents& contents);
+    // Whether our own source holds the clipboard now.
+    bool servesSelection() const { return served != nullptr; }
+    // Runs `callback` once, on the main thread, right after a client has been handed data of
+    // what we offer now; never once other contents replace ours. The compositor does not say
+    // which client reads.
+    void notifyOnNextRead(std::function<void()> callback);
 
 private:
     struct Served;

@@ -7,6 +7,7 @@
 #include "Platform/Wayland/WaylandShortcutTaps.h"
 #include "Platform/Wayland/WaylandSyntheticEvents.h"
 #include "Platform/Wayland/WaylandTextTyping.h"
+#include "Platform/Wayland/WaylandVirtualKeyboard.h"
 
 namespace {
 
@@ -22,8 +23,11 @@ QString noKeyboard(bool connected) {
 std::unique_ptr<InputPlatform> WaylandInputPlatform::create(const QByteArray& displayName,
                                                             bool pasteThroughPortal) {
     std::shared_ptr<WaylandConnection> connection = WaylandConnection::open(displayName);
-    auto typing = std::make_shared<WaylandTextTyping>(pasteThroughPortal ? nullptr : connection);
-    const bool canType = typing->isAvailable();
+    // The keyboard joins the seat at start-up, so that the compositor has long set it up when
+    // the first text arrives.
+    const std::shared_ptr<WaylandVirtualKeyboard> keyboard =
+        pasteThroughPortal ? nullptr : WaylandVirtualKeyboard::create(connection);
+    const bool canType = keyboard != nullptr;
     std::shared_ptr<RemoteDesktopPortal> portal;
     if (!canType) {
         portal = std::make_shared<RemoteDesktopPortal>(QDBusConnection::sessionBus());
@@ -32,7 +36,7 @@ std::unique_ptr<InputPlatform> WaylandInputPlatform::create(const QByteArray& di
     return std::make_unique<InputPlatform>(InputPlatform::Services{
         std::make_shared<WaylandShortcutTaps>(QDBusConnection::sessionBus()),
         std::make_shared<WaylandFocusLossSource>(),
-        std::make_shared<WaylandSyntheticEvents>(portal),
+        std::make_shared<WaylandSyntheticEvents>(keyboard, portal),
         std::make_shared<WaylandAccessibility>(canType, noKeyboard(connection != nullptr), portal),
-        std::move(typing)});
+        std::make_shared<WaylandTextTyping>(keyboard)});
 }

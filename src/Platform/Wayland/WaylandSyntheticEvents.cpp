@@ -1,74 +1,31 @@
 #include "WaylandSyntheticEvents.h"
 
-#include "Platform/Input/ModifierFlag.h"
-#include "Platform/Input/VirtualKey.h"
 #include "Platform/Wayland/RemoteDesktopPortal.h"
+#include "Platform/Wayland/WaylandChordKeymap.h"
+#include "Platform/Wayland/WaylandTextKeymap.h"
+#include "Platform/Wayland/WaylandVirtualKeyboard.h"
 
-#include <linux/input-event-codes.h>
 #include <xkbcommon/xkbcommon.h>
 
 #include <optional>
-#include <utility>
 #include <vector>
 
-namespace {
-
-// Keys go as the keys of a keyboard, as the user's own would: Ctrl with the V key pastes
-// whatever the layout (toolkits match shortcuts on the key), where a keysym makes the desktop
-// look for a key that types it (under a Russian first layout, KDE's portal types Latin keysyms
-// as other letters or not at all).
-std::optional<int> evdevCodeFor(quint16 keyCode) {
-    switch (keyCode) {
-    case VirtualKey::V:
-        return KEY_V;
-    case VirtualKey::Return:
-        return KEY_ENTER;
-    case VirtualKey::Tab:
-        return KEY_TAB;
-    case VirtualKey::Space:
-        return KEY_SPACE;
-    case VirtualKey::Delete:
-        return KEY_BACKSPACE;
-    case VirtualKey::Escape:
-        return KEY_ESC;
-    default:
-        return std::nullopt;
-    }
-}
-
-// Command is Ctrl, Control is Super, Option is Alt.
-std::vector<int> modifierCodes(quint64 flags) {
-    std::vector<int> codes;
-    for (const auto& [flag, code] : {std::pair{ModifierFlag::Command, KEY_LEFTCTRL},
-                                     std::pair{ModifierFlag::Control, KEY_LEFTMETA},
-                                     std::pair{ModifierFlag::Option, KEY_LEFTALT},
-                                     std::pair{ModifierFlag::Shift, KEY_LEFTSHIFT}}) {
-        if (flags & flag)
-            codes.push_back(code);
-    }
-    return codes;
-}
-
-} // namespace
-
-WaylandSyntheticEvents::WaylandSyntheticEvents(std::shared_ptr<RemoteDesktopPortal> portal)
-    : portal(std::move(portal)) {}
+WaylandSyntheticEvents::WaylandSyntheticEvents(std::shared_ptr<WaylandVirtualKeyboard> keyboard,
+                                               std::shared_ptr<RemoteDesktopPortal> portal)
+    : keyboard(std::move(keyboard))
+    , portal(std::move(portal)) {}
 
 bool WaylandSyntheticEvents::postKey(quint16 keyCode, quint64 modifierFlags) {
-    const std::optional<int> key = evdevCodeFor(keyCode);
-    if (!key || !isGranted())
-        return false;
-    const std::vector<int> modifiers = modifierCodes(modifierFlags);
-    bool sent = true;
-    for (const int modifier : modifiers)
-        sent = portal->sendKeycode(modifier, true) && sent;
-    sent = portal->sendKeycode(*key, true) && portal->sendKeycode(*key, false) && sent;
-    for (auto modifier = modifiers.rbegin(); modifier != modifiers.rend(); ++modifier)
-        sent = portal->sendKeycode(*modifier, false) && sent;
-    return sent;
+    if (!keyboard)
+        return postThroughPortal(keyCode, modifierFlags);
+    const std::optional<WaylandChordKeymap> chord =
+        WaylandChordKeymap::forKey(keyCode, modifierFlags);
+    return chord && keyboard->press(*chord);
 }
 
 bool WaylandSyntheticEvents::typeText(const QString& text) {
+    if (keyboard)
+        return keyboard->type(WaylandTextKeymap::forText(text));
     if (!isGranted())
         return false;
     bool sent = true;
@@ -79,10 +36,28 @@ bool WaylandSyntheticEvents::typeText(const QString& text) {
     return sent;
 }
 
+// Keys go as the keys of a keyboard, as the user's own would: Ctrl with the V key pastes
+// whatever the layout (toolkits match shortcuts on the key), where a keysym makes the desktop
+// look for a key that types it (under a Russian first layout, KDE's portal types Latin keysyms
+// as other letters or not at all).
+bool WaylandSyntheticEvents::postThroughPortal(quint16 keyCode, quint64 modifierFlags) {
+    const std::optional<quint32> key = WaylandChordKeymap::evdevCodeFor(keyCode);
+    if (!key || !isGranted())
+        return false;
+    const std::vector<quint32> modifiers = WaylandChordKeymap::modifierKeysFor(modifierFlags);
+    bool sent = true;
+    for (const quint32 modifier : modifiers)
+        sent = portal->sendKeycode(int(modifier), true) && sent;
+    sent = portal->sendKeycode(int(*key), true) && portal->sendKeycode(int(*key), false) && sent;
+    for (auto modifier = modifiers.rbegin(); modifier != modifiers.rend(); ++modifier)
+        sent = portal->sendKeycode(int(*modifier), false) && sent;
+    return sent;
+}
+
 bool WaylandSyntheticEvents::isGranted() const {
     return portal && portal->state() == RemoteDesktopPortal::State::granted;
 }
 
 QString WaylandSyntheticEvents::mechanism() const {
-    return QStringLiteral("RemoteDesktop portal");
+    return keyboard ? QStringLiteral("virtual keyboard") : QStringLiteral("RemoteDesktop portal");
 }

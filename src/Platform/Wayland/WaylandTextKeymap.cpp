@@ -1,47 +1,51 @@
 #include "WaylandTextKeymap.h"
 
+#include "Platform/Wayland/WaylandKeymapText.h"
+
 #include <QList>
 
 #include <algorithm>
 
 namespace {
 
-// XKB key codes start at 8; evdev code 0 is reserved, so the first key is XKB code 9.
-constexpr quint32 kEvdevOffset = 8;
-constexpr quint32 kFirstEvdevCode = 1;
-
-QByteArray keyName(qsizetype index) {
-    return "<K" + QByteArray::number(index) + ">";
+quint32 evdevCodeOfKey(size_t index) {
+    return WaylandTextKeymap::unassignedEvdevCodes.at(index);
 }
 
-QByteArray keymapFor(const QList<char32_t>& codePoints) {
-    const quint32 lastCode = kFirstEvdevCode + quint32(codePoints.size()) - 1 + kEvdevOffset;
-    QByteArray keycodes = "xkb_keycodes \"marblequill\" {\n minimum = 8;\n maximum = " +
-                          QByteArray::number(std::max(lastCode, kEvdevOffset + 1)) + ";\n";
-    QByteArray symbols = "xkb_symbols \"marblequill\" {\n";
-    for (qsizetype i = 0; i < codePoints.size(); ++i) {
-        keycodes += " " + keyName(i) + " = " +
-                    QByteArray::number(kFirstEvdevCode + quint32(i) + kEvdevOffset) + ";\n";
-        symbols += " key " + keyName(i) + " { [ U" +
-                   QByteArray::number(quint32(codePoints.at(i)), 16).toUpper() + " ] };\n";
-    }
-    return "xkb_keymap {\n" + keycodes + "};\n" +
-           "xkb_types \"marblequill\" { include \"complete\" };\n"
-           "xkb_compatibility \"marblequill\" { include \"complete\" };\n" +
-           symbols + "};\n};\n";
+QByteArray keymapFor(const std::vector<char32_t>& codePoints) {
+    WaylandKeymapText keymap;
+    for (size_t i = 0; i < codePoints.size(); ++i)
+        keymap.addKey(evdevCodeOfKey(i),
+                      "U" + QByteArray::number(quint32(codePoints.at(i)), 16).toUpper());
+    return keymap.text();
 }
 
 } // namespace
 
-WaylandTextKeymap::WaylandTextKeymap(const QString& text) {
-    QList<char32_t> distinct;
+std::vector<WaylandTextKeymap> WaylandTextKeymap::forText(const QString& text) {
+    std::vector<WaylandTextKeymap> maps;
+    std::vector<char32_t> distinct;
+    std::vector<quint32> keys;
     for (const char32_t codePoint : text.toUcs4()) {
-        qsizetype index = distinct.indexOf(codePoint);
-        if (index < 0) {
-            index = distinct.size();
-            distinct.append(codePoint);
+        auto found = std::find(distinct.begin(), distinct.end(), codePoint);
+        if (found == distinct.end() && distinct.size() == unassignedEvdevCodes.size()) {
+            maps.push_back(WaylandTextKeymap(distinct, std::move(keys)));
+            distinct.clear();
+            keys.clear();
+            found = distinct.end();
         }
-        keySequence.push_back(kFirstEvdevCode + quint32(index));
+        if (found == distinct.end()) {
+            distinct.push_back(codePoint);
+            found = distinct.end() - 1;
+        }
+        keys.push_back(evdevCodeOfKey(size_t(found - distinct.begin())));
     }
-    keymapText = keymapFor(distinct);
+    if (!keys.empty())
+        maps.push_back(WaylandTextKeymap(distinct, std::move(keys)));
+    return maps;
 }
+
+WaylandTextKeymap::WaylandTextKeymap(const std::vector<char32_t>& codePoints,
+                                     std::vector<quint32> keys)
+    : keymapText(keymapFor(codePoints))
+    , keySequence(std::move(keys)) {}

@@ -4,18 +4,18 @@
 
 #include <memory>
 
-class WaylandConnection;
 class WaylandVirtualKeyboard;
 
-// Types text through a virtual keyboard of our own, one keyboard map per text.
+// Types text through a virtual keyboard of our own, with keyboard maps made for the text.
 class WaylandTextTyping : public TextTyping {
 public:
-    explicit WaylandTextTyping(std::shared_ptr<WaylandConnection> connection);
+    // `keyboard` may be null: nothing can be typed then.
+    explicit WaylandTextTyping(std::shared_ptr<WaylandVirtualKeyboard> keyboard);
     ~WaylandTextTyping() override;
 
     bool isAvailable() const override;
     bool type(const QString& text) override;
 
 private:
-    std::unique_ptr<WaylandVirtualKeyboard> keyboard;
+    std::shared_ptr<WaylandVirtualKeyboard> keyboard;
 };

@@ -1,5 +1,6 @@
 #include "WaylandVirtualKeyboard.h"
 
+#include "Platform/Wayland/WaylandChordKeymap.h"
 #include "Platform/Wayland/WaylandConnection.h"
 #include "Platform/Wayland/WaylandTextKeymap.h"
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
@@ -70,23 +71,48 @@ WaylandVirtualKeyboard::~WaylandVirtualKeyboard() {
     wl_display_flush(connection->display());
 }
 
-bool WaylandVirtualKeyboard::type(const WaylandTextKeymap& keymap) {
-    if (!uploadKeymap(keymap))
-        return false;
-    for (const quint32 key : keymap.keys()) {
-        zwp_virtual_keyboard_v1_key(keyboard, nowMs(), key, WL_KEYBOARD_KEY_STATE_PRESSED);
-        zwp_virtual_keyboard_v1_key(keyboard, nowMs(), key, WL_KEYBOARD_KEY_STATE_RELEASED);
+bool WaylandVirtualKeyboard::type(const std::vector<WaylandTextKeymap>& keymaps) {
+    for (const WaylandTextKeymap& keymap : keymaps) {
+        if (!uploadKeymap(keymap.keymap()))
+            return false;
+        for (const quint32 key : keymap.keys()) {
+            sendKey(key, true);
+            sendKey(key, false);
+        }
     }
     return connection->roundtrip();
 }
 
-bool WaylandVirtualKeyboard::uploadKeymap(const WaylandTextKeymap& keymap) {
-    const int fd = keymapFile(keymap.keymap());
+// Clients read shortcuts from the modifier state they are told, some also from the modifier
+// keys they saw pressed: both are sent.
+bool WaylandVirtualKeyboard::press(const WaylandChordKeymap& chord) {
+    if (!uploadKeymap(chord.keymap()))
+        return false;
+    for (const quint32 modifier : chord.modifierKeys())
+        sendKey(modifier, true);
+    zwp_virtual_keyboard_v1_modifiers(keyboard, chord.modifierMask(), 0, 0, 0);
+    sendKey(chord.key(), true);
+    sendKey(chord.key(), false);
+    for (auto modifier = chord.modifierKeys().rbegin(); modifier != chord.modifierKeys().rend();
+         ++modifier)
+        sendKey(*modifier, false);
+    zwp_virtual_keyboard_v1_modifiers(keyboard, 0, 0, 0, 0);
+    return connection->roundtrip();
+}
+
+void WaylandVirtualKeyboard::sendKey(quint32 key, bool pressed) {
+    zwp_virtual_keyboard_v1_key(keyboard, nowMs(), key,
+                                pressed ? WL_KEYBOARD_KEY_STATE_PRESSED
+                                        : WL_KEYBOARD_KEY_STATE_RELEASED);
+}
+
+bool WaylandVirtualKeyboard::uploadKeymap(const QByteArray& keymap) {
+    const int fd = keymapFile(keymap);
     if (fd < 0)
         return false;
     // The request carries a duplicate of the descriptor.
     zwp_virtual_keyboard_v1_keymap(keyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd,
-                                   quint32(keymap.keymap().size() + 1));
+                                   quint32(keymap.size() + 1));
     close(fd);
     zwp_virtual_keyboard_v1_modifiers(keyboard, 0, 0, 0, 0);
     if (!connection->roundtrip())

@@ -1,25 +1,34 @@
 #include "WaylandWorkspace.h"
 
 #include "Platform/Wayland/KWinWindowTracker.h"
+#include "Platform/Wayland/WlrWindowTracker.h"
 
 #include <QGuiApplication>
 
-WaylandWorkspace::WaylandWorkspace(std::unique_ptr<KWinWindowTracker> kwin)
-    : kwin(std::move(kwin)) {}
+WaylandWorkspace::WaylandWorkspace(std::unique_ptr<KWinWindowTracker> kwin,
+                                   std::unique_ptr<WlrWindowTracker> wlroots)
+    : kwin(std::move(kwin))
+    , wlroots(std::move(wlroots)) {}
 
 WaylandWorkspace::~WaylandWorkspace() = default;
 
 std::optional<RunningApplication> WaylandWorkspace::frontmostApplication() const {
-    return kwin ? kwin->frontmostApplication() : std::nullopt;
+    if (kwin)
+        return kwin->frontmostApplication();
+    return wlroots ? wlroots->frontmostApplication() : std::nullopt;
 }
 
 std::vector<RunningApplication> WaylandWorkspace::runningApplications() const {
-    return kwin ? kwin->runningApplications() : std::vector<RunningApplication>{};
+    if (kwin)
+        return kwin->runningApplications();
+    return wlroots ? wlroots->runningApplications() : std::vector<RunningApplication>{};
 }
 
-// KWin's scripts activate any window: there is no focus stealing to get past.
+// Both activate any window: there is no focus stealing to get past.
 bool WaylandWorkspace::activate(const RunningApplication& application, ActivationOptions) {
-    return kwin && kwin->activate(application);
+    if (kwin)
+        return kwin->activate(application);
+    return wlroots && wlroots->activate(application);
 }
 
 // The app_id our windows carry.

@@ -1,5 +1,7 @@
 #include "ApplicationTarget.h"
 
+#include "BrowserProfile.h"
+
 #include "ChildProcess.h"
 #include "x11/support/ExternalCommand.h"
 #include "x11/support/Xdotool.h"
@@ -21,59 +23,6 @@ namespace {
 QString catInto(const QString& file) {
     return QStringLiteral("stty raw -echo; exec cat > '%1'").arg(file);
 }
-
-// One field of each kind a page offers; the query names the one that takes the focus. Each
-// input event reports the field's text in a header, one request at a time, so the last report
-// the server has seen is the latest text; a report also comes whenever the page gets the focus.
-const QByteArray kPage = R"(<!doctype html>
-<html><head><meta charset="utf-8"><title>Marblequill typing target</title></head><body>
-<textarea id="textarea" rows="4" cols="40"></textarea>
-<div id="editable" contenteditable="true" style="min-height: 4em; border: 1px solid"></div>
-<script>
-const field = document.getElementById(new URLSearchParams(location.search).get("field"));
-const text = () => field.tagName === "TEXTAREA" ? field.value : field.textContent;
-let sending = false, again = false;
-function report() {
-    if (sending) { again = true; return; }
-    sending = true; again = false;
-    fetch("/report", {method: "POST", cache: "no-store", headers: {
-        "X-Focused": document.hasFocus() && document.activeElement === field ? "1" : "0",
-        "X-Text": encodeURIComponent(text())}})
-        .catch(() => {}).finally(() => { sending = false; if (again) report(); });
-}
-field.addEventListener("input", report);
-window.addEventListener("focus", () => { field.focus(); report(); });
-field.focus();
-report();
-</script></body></html>
-)";
-
-// A fresh profile without first-run pages, telemetry or any connection of its own.
-const QByteArray kFirefoxPreferences = R"(user_pref("browser.shell.checkDefaultBrowser", false);
-user_pref("browser.startup.homepage_override.mstone", "ignore");
-user_pref("startup.homepage_welcome_url", "");
-user_pref("startup.homepage_welcome_url.additional", "");
-user_pref("browser.aboutwelcome.enabled", false);
-user_pref("browser.startup.firstrunSkipsHomepage", true);
-user_pref("datareporting.policy.dataSubmissionEnabled", false);
-user_pref("datareporting.policy.firstRunURL", "");
-user_pref("datareporting.healthreport.uploadEnabled", false);
-user_pref("toolkit.telemetry.enabled", false);
-user_pref("toolkit.telemetry.unified", false);
-user_pref("toolkit.telemetry.server", "");
-user_pref("app.normandy.enabled", false);
-user_pref("app.update.enabled", false);
-user_pref("extensions.update.enabled", false);
-user_pref("browser.safebrowsing.malware.enabled", false);
-user_pref("browser.safebrowsing.phishing.enabled", false);
-user_pref("browser.safebrowsing.downloads.enabled", false);
-user_pref("network.captive-portal-service.enabled", false);
-user_pref("network.connectivity-service.enabled", false);
-user_pref("browser.newtabpage.enabled", false);
-user_pref("browser.sessionstore.resume_from_crash", false);
-user_pref("browser.tabs.warnOnClose", false);
-user_pref("toolkit.startup.max_resumed_crashes", -1);
-)";
 
 // A fresh profile that saves text as text without asking, with no first-start dialog.
 const QByteArray kLibreOfficeSettings = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -235,18 +184,8 @@ QStringList ApplicationTarget::arguments(const QString& url) const {
     case Kind::FirefoxEditable:
         return {"--no-remote", "--profile", folder.filePath("profile"), url};
     case Kind::ChromiumTextArea:
-    case Kind::ChromiumEditable: {
-        QStringList flags{"--no-first-run",
-                          "--disable-background-networking",
-                          "--disable-component-update",
-                          "--disable-sync",
-                          "--user-data-dir=" + folder.filePath("chromium"),
-                          "--app=" + url};
-        // Chromium will not start as root with its sandbox; users never run it so.
-        if (geteuid() == 0)
-            flags << "--no-sandbox";
-        return flags;
-    }
+    case Kind::ChromiumEditable:
+        return BrowserProfile::chromiumFlags(folder.filePath("chromium")) << "--app=" + url;
     case Kind::Mousepad:
     case Kind::KWrite:
         return {outputFile};
@@ -294,29 +233,18 @@ void ApplicationTarget::writeLibreOfficeProfile() const {
         settings.write(kLibreOfficeSettings);
 }
 
-void ApplicationTarget::writeFirefoxProfile() const {
-    QDir().mkpath(folder.filePath("profile"));
-    QFile preferences(folder.filePath("profile/user.js"));
-    if (preferences.open(QIODevice::WriteOnly))
-        preferences.write(kFirefoxPreferences);
-}
-
 bool ApplicationTarget::start() {
     if (!folder.isValid())
         return false;
     QString url;
     if (familyOf(kind) == Family::Browser) {
-        pageServer.route(QStringLiteral("/page"),
-                         {200, kPage, {{"Content-Type", "text/html; charset=utf-8"}}});
-        pageServer.route(QStringLiteral("/report"), {204, {}, {}});
-        if (!pageServer.listen())
+        if (!page.listen())
             return false;
         const bool textArea = kind == Kind::FirefoxTextArea || kind == Kind::ChromiumTextArea;
-        url = pageServer.baseUrl().toString() + (textArea ? QStringLiteral("/page?field=textarea")
-                                                          : QStringLiteral("/page?field=editable"));
+        url = page.url(textArea ? TypingPage::Field::textarea : TypingPage::Field::editable);
     }
     if (kind == Kind::FirefoxTextArea || kind == Kind::FirefoxEditable)
-        writeFirefoxProfile();
+        BrowserProfile::writeFirefox(folder.filePath("profile"));
     if (kind == Kind::LibreOfficeWriter)
         writeLibreOfficeProfile();
     if (familyOf(kind) == Family::TextEditor) {
@@ -343,7 +271,7 @@ bool ApplicationTarget::start() {
     process.start(program(), arguments(url));
     if (!process.waitForStarted(5000) || !findWindow())
         return false;
-    return familyOf(kind) != Family::Browser || waitForFocusedField();
+    return familyOf(kind) != Family::Browser || page.waitForFocusedField();
 }
 
 QString ApplicationTarget::startupOutput() {
@@ -376,18 +304,6 @@ bool ApplicationTarget::findWindow() {
     return false;
 }
 
-bool ApplicationTarget::waitForFocusedField() {
-    const QDeadlineTimer deadline(30000);
-    while (!deadline.hasExpired()) {
-        for (const QByteArray& header : pageServer.requestHeaders(QStringLiteral("/report"))) {
-            if (header.toLower() == "x-focused: 1")
-                return true;
-        }
-        QTest::qWait(50);
-    }
-    return false;
-}
-
 bool ApplicationTarget::readsLive() const {
     return familyOf(kind) != Family::TextEditor;
 }
@@ -410,11 +326,7 @@ std::optional<QByteArray> ApplicationTarget::contents() const {
     }
     if (familyOf(kind) != Family::Browser)
         return fileContents();
-    for (const QByteArray& header : pageServer.requestHeaders(QStringLiteral("/report"))) {
-        if (header.toLower().startsWith("x-text:"))
-            return QByteArray::fromPercentEncoding(header.mid(7).trimmed());
-    }
-    return std::nullopt;
+    return page.text();
 }
 
 QByteArray ApplicationTarget::waitFor(const QByteArray& expected) {

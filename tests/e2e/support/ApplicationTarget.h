@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScriptedHttpServer.h"
+#include "TypingPage.h"
 
 #include <QByteArray>
 #include <QProcess>
@@ -69,18 +69,16 @@ public:
 
 private:
     bool findWindow();
-    bool waitForFocusedField();
     QByteArray fileContents() const;
     QStringList arguments(const QString& program) const;
     QString program() const;
-    void writeFirefoxProfile() const;
     void writeLibreOfficeProfile() const;
 
     Kind kind;
     QTemporaryDir folder;
     QString outputFile;
     QString tmuxSocket;
-    ScriptedHttpServer pageServer;
+    TypingPage page;
     QProcess process;
     quint64 windowId = 0;
 };

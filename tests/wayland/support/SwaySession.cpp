@@ -29,17 +29,21 @@ QStringList asSessionUser() {
             QStringLiteral("--clear-groups")};
 }
 
-std::optional<QJsonObject> findNode(const QJsonObject& node, const QString& key,
-                                    const QJsonValue& value) {
-    if (node.value(key) == value)
+std::optional<QJsonObject> findNode(const QJsonObject& node,
+                                    const std::function<bool(const QJsonObject&)>& matches) {
+    if (matches(node))
         return node;
     for (const char* children : {"nodes", "floating_nodes"}) {
         for (const QJsonValue& child : node.value(QLatin1String(children)).toArray()) {
-            if (std::optional<QJsonObject> found = findNode(child.toObject(), key, value))
+            if (std::optional<QJsonObject> found = findNode(child.toObject(), matches))
                 return found;
         }
     }
     return std::nullopt;
+}
+
+std::function<bool(const QJsonObject&)> having(const QString& key, const QJsonValue& value) {
+    return [key, value](const QJsonObject& node) { return node.value(key) == value; };
 }
 
 } // namespace
@@ -56,16 +60,17 @@ QString SwaySession::missingProgram() {
     return {};
 }
 
-SwaySession::SwaySession(const QStringList& extraConfig)
+SwaySession::SwaySession(const QStringList& extraConfig, bool xwayland)
     : runtime(QDir::tempPath() + QStringLiteral("/mq-sway-XXXXXX")) {
     QFile config(runtime.filePath(QStringLiteral("config")));
     config.open(QIODevice::WriteOnly);
     const QStringList lines =
-        QStringList{QStringLiteral("output HEADLESS-1 resolution %1x%2 position 0 0")
-                        .arg(outputSize.width())
-                        .arg(outputSize.height()),
-                    QStringLiteral("xwayland disable"), QStringLiteral("default_border pixel 2"),
-                    QStringLiteral("focus_follows_mouse no")} +
+        QStringList{
+            QStringLiteral("output HEADLESS-1 resolution %1x%2 position 0 0")
+                .arg(outputSize.width())
+                .arg(outputSize.height()),
+            xwayland ? QStringLiteral("xwayland force") : QStringLiteral("xwayland disable"),
+            QStringLiteral("default_border pixel 2"), QStringLiteral("focus_follows_mouse no")} +
         extraConfig;
     config.write(lines.join('\n').toUtf8() + '\n');
     config.close();
@@ -163,12 +168,27 @@ bool SwaySession::command(const QString& text) {
 }
 
 std::optional<QJsonObject> SwaySession::window(const QString& appId, int timeoutMs) {
+    return findWindow(having(QStringLiteral("app_id"), appId), timeoutMs);
+}
+
+std::optional<QJsonObject> SwaySession::xWindow(const QString& windowClass, int timeoutMs) {
+    return findWindow(
+        [windowClass](const QJsonObject& node) {
+            return node.value(QStringLiteral("window_properties"))
+                       .toObject()
+                       .value(QStringLiteral("class")) == windowClass;
+        },
+        timeoutMs);
+}
+
+std::optional<QJsonObject>
+SwaySession::findWindow(const std::function<bool(const QJsonObject&)>& matches, int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);
     do {
         const QJsonObject tree =
             QJsonDocument::fromJson(swaymsg({QStringLiteral("-t"), QStringLiteral("get_tree")}))
                 .object();
-        if (std::optional<QJsonObject> node = findNode(tree, QStringLiteral("app_id"), appId))
+        if (std::optional<QJsonObject> node = findNode(tree, matches))
             return node;
         QTest::qWait(20);
     } while (!deadline.hasExpired());
@@ -176,11 +196,24 @@ std::optional<QJsonObject> SwaySession::window(const QString& appId, int timeout
 }
 
 QString SwaySession::focusedAppId() {
-    const QJsonObject tree =
-        QJsonDocument::fromJson(swaymsg({QStringLiteral("-t"), QStringLiteral("get_tree")}))
-            .object();
-    const std::optional<QJsonObject> focused = findNode(tree, QStringLiteral("focused"), true);
+    const std::optional<QJsonObject> focused = focusedWindow();
     return focused ? focused->value(QStringLiteral("app_id")).toString() : QString();
+}
+
+std::optional<QJsonObject> SwaySession::focusedWindow() {
+    return findWindow(having(QStringLiteral("focused"), true), 0);
+}
+
+// Sway gives the programs it starts the display of its Xwayland.
+QString SwaySession::xDisplay() {
+    const QString file = runtime.filePath(QStringLiteral("display"));
+    QFile::remove(file);
+    if (!command(QStringLiteral("exec echo $DISPLAY > ") + file) ||
+        !QTest::qWaitFor([&] { return QFileInfo(file).size() > 0; }, 5000))
+        return {};
+    QFile display(file);
+    return display.open(QIODevice::ReadOnly) ? QString::fromUtf8(display.readAll()).trimmed()
+                                             : QString();
 }
 
 QImage SwaySession::screenshot(const QString& step) {

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <optional>
 
 // A headless sway of its own, with the programs of the session. Sway refuses to run as root,
@@ -23,8 +24,9 @@ public:
     // Empty when every program the session needs is installed; otherwise the first missing one.
     static QString missingProgram();
 
-    // `extraConfig`: lines appended to the configuration, such as key bindings.
-    explicit SwaySession(const QStringList& extraConfig = {});
+    // `extraConfig`: lines appended to the configuration, such as key bindings. With `xwayland`,
+    // X clients run too, on the display that `xDisplay` names.
+    explicit SwaySession(const QStringList& extraConfig = {}, bool xwayland = false);
     ~SwaySession();
     SwaySession(const SwaySession&) = delete;
     SwaySession& operator=(const SwaySession&) = delete;
@@ -48,14 +50,22 @@ public:
     bool command(const QString& text);
     // The window tree's node with this app_id, once it is mapped.
     std::optional<QJsonObject> window(const QString& appId, int timeoutMs = 10000);
+    // The same for an X client under Xwayland, by its window class.
+    std::optional<QJsonObject> xWindow(const QString& windowClass, int timeoutMs = 10000);
     // The app_id of the focused window, empty when none has the focus.
     QString focusedAppId();
+    // The focused window's node.
+    std::optional<QJsonObject> focusedWindow();
+    // DISPLAY for X clients of the session; empty without Xwayland.
+    QString xDisplay();
     // The whole output, also saved as /tmp/mq-wayland/<test program>/<test>-<step>.png for a
     // person to look at.
     QImage screenshot(const QString& step);
 
 private:
     QByteArray swaymsg(const QStringList& arguments);
+    std::optional<QJsonObject> findWindow(const std::function<bool(const QJsonObject&)>& matches,
+                                          int timeoutMs);
 
     QTemporaryDir runtime;
     QProcess sway;

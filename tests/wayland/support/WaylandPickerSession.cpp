@@ -18,10 +18,12 @@ constexpr int kSearchSettleMs = 250;
 
 } // namespace
 
-WaylandPickerSession::WaylandPickerSession()
+WaylandPickerSession::WaylandPickerSession(bool xwayland)
     : dataService(QStringLiteral(MQ_FIXTURES_DIR "/catalog-wayland")) {
-    compositor = std::make_unique<SwaySession>(QStringList{
-        QStringLiteral("bindsym Ctrl+Mod4+space exec %1 --toggle").arg(picker.executable())});
+    compositor = std::make_unique<SwaySession>(
+        QStringList{
+            QStringLiteral("bindsym Ctrl+Mod4+space exec %1 --toggle").arg(picker.executable())},
+        xwayland);
 }
 
 WaylandPickerSession::~WaylandPickerSession() {
@@ -47,6 +49,10 @@ bool WaylandPickerSession::launch(const QString& preferredTone, const QStringLis
     QProcessEnvironment environment = compositor->clientEnvironment(picker.home());
     if (!busAddress.isEmpty())
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
+    // As every client of a session with Xwayland has it, the binding's picker too: the running
+    // picker is found by it.
+    if (const QString display = compositor->xDisplay(); !display.isEmpty())
+        environment.insert(QStringLiteral("DISPLAY"), display);
     picker.setLauncher(SwaySession::launcher(), environment);
     if (!picker.start(arguments) || !picker.waitForLine(kManifestLoaded) ||
         picker.waitForLineStartingWith(kIndexBuilt).isEmpty())

@@ -16,7 +16,8 @@ class WaylandPickerSession {
 public:
     enum class Target { terminal, gtkEntry };
 
-    WaylandPickerSession();
+    // With `xwayland`, X clients can be typed into too.
+    explicit WaylandPickerSession(bool xwayland = false);
     // After a failed test, prints what the picker printed.
     ~WaylandPickerSession();
 
