@@ -8,8 +8,9 @@
 #   tests/fonts/make-emoji-font.sh <output folder>
 set -euo pipefail
 out="${1:?usage: make-emoji-font.sh <output folder>}"
-removed_code_point=1fae9
-joined_sequence="$(printf '\U0001F9D1\u200D\U0001FA70')"
+# An Emoji 16 face, and a joiner sequence whose parts stay drawable.
+removed_code_point=1FAE9
+removed_texts=("$(printf "\\U$removed_code_point")" "$(printf '\U0001F9D1\u200D\U0001FA70')")
 
 system_font="$(env -u FONTCONFIG_FILE fc-match -f '%{file}' 'Noto Color Emoji:color=true')"
 case "$system_font" in
@@ -20,17 +21,25 @@ case "$system_font" in
     ;;
 esac
 
-# The glyph the font joins the sequence into, when it joins it.
-joined_glyph() {
-    hb-shape --no-glyph-names --no-positions --no-clusters "$system_font" "$joined_sequence" |
-        sed -nE 's/^\[([0-9]+)\]$/\1/p'
+# The one glyph the system font draws the text with, if it draws it.
+drawn_glyph() {
+    hb-shape --no-glyph-names --no-positions --no-clusters "$system_font" "$1" |
+        sed -nE 's/^\[([1-9][0-9]*)\]$/\1/p'
 }
+
+removed_glyphs=()
+for text in "${removed_texts[@]}"; do
+    glyph="$(drawn_glyph "$text")"
+    [ -z "$glyph" ] || removed_glyphs+=("$glyph")
+done
 
 mkdir -p "$out/fonts" "$out/cache"
 subset=(--font-file="$system_font" --gids='*' --unicodes='*' --unicodes-="$removed_code_point")
-glyph="$(joined_glyph)"
-# Without layout closure, the substitutions from the kept parts do not bring the glyph back.
-[ -z "$glyph" ] || subset+=(--no-layout-closure --gids-="$glyph")
+# Code point and glyph both go: hb-subset 7 maps every kept glyph that has a code point. Without
+# layout closure the substitutions from the sequence's kept parts do not bring its glyph back
+# (hb-subset 7 and later; Debian 12's font draws neither text).
+[ ${#removed_glyphs[@]} -eq 0 ] ||
+    subset+=(--no-layout-closure --gids-="$(IFS=,; echo "${removed_glyphs[*]}")")
 hb-subset "${subset[@]}" --output-file="$out/fonts/NotoColorEmoji-Tests.ttf"
 
 cat >"$out/fonts.conf" <<CONF
