@@ -61,11 +61,14 @@ rm -rf "$root/src"
 mkdir -p "$root/src"
 git -C "$source_dir" ls-files -z --cached --others --exclude-standard |
     tar -C "$source_dir" --null --ignore-failed-read -T - -cf - | tar -C "$root/src" -xf -
-build=(env MQ_BUILD_DIR=/build MQ_BUILD_JOBS="${MQ_BUILD_JOBS:-$(nproc)}")
+# Without debug information and without the downloaded packages once installed: the root then
+# takes about 7 GB rather than 10.
+build=(env MQ_BUILD_DIR=/build MQ_BUILD_TYPE=Release MQ_BUILD_JOBS="${MQ_BUILD_JOBS:-$(nproc)}")
 
 # The build fetches the catalogue's npm packages: done here, where the network is.
 phase "installing what scripts/install-deps.sh names, and building"
-in_root "$root" "${build[@]}" sh -c '/src/scripts/install-deps.sh && /src/scripts/build.sh'
+in_root "$root" "${build[@]}" sh -c '/src/scripts/install-deps.sh && apt-get clean &&
+    /src/scripts/build.sh'
 
 phase "the README's test command, inside the root with only a loopback interface"
 in_root --offline "$root" "${build[@]}" /src/scripts/test.sh "$@"
