@@ -31,15 +31,17 @@ if [ -z "$root" ]; then
     root="$(mktemp -d /var/tmp/mq-debian13-XXXXXX)"
     trap 'end_root_processes; rm -rf --one-file-system "$root"' EXIT
 else
+    mkdir -p "$root"
+    root="$(cd "$root" && pwd)"
     trap end_root_processes EXIT
 fi
 
 # What the tests started and left running (a daemon that outlived its session) would keep the
 # root busy: each process whose root is this one is ours.
 end_root_processes() {
-    local pid
-    for pid in $(ls /proc | grep -E '^[0-9]+$'); do
-        [ "$(readlink "/proc/$pid/root" 2>/dev/null)" = "$root" ] && kill "$pid" 2>/dev/null
+    local process
+    for process in /proc/[0-9]*; do
+        [ "$(readlink "$process/root" 2>/dev/null)" = "$root" ] && kill "${process#/proc/}" 2>/dev/null
     done
     return 0
 }
