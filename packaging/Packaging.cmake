@@ -128,7 +128,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # panel on a Wayland session; xdg-open opens the download page and the Applications folder.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "fonts-noto-color-emoji, adwaita-icon-theme, libqt6svg6, ca-certificates, qt6-wayland")
+    "fonts-noto-color-emoji, adwaita-icon-theme, qt6-svg-plugins | libqt6svg6, ca-certificates, qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 # A user's choice to edit or remove the login entry, and the administrator's secrets.txt,
 # survive upgrades. The maintainer scripts

@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
-# Shows that the Debian package installs and runs on a fresh Debian 12: builds the .deb, creates
-# a clean minimal root with debootstrap, installs the package there with apt (which pulls in its
-# dependencies from the mirror apt uses here), then starts the packaged data service the way its
-# systemd unit does, runs "marblequill --check" on an X server, which must find everything the
-# picker needs, starts the installed picker with an empty home there, and finds the whole default
-# catalogue in the picker's grid. Before that, lintian judges the package; afterwards it is
-# reinstalled over an administrator's edit of /etc/marblequill/secrets.txt, which must survive,
-# and removed (not purged), which must leave a login entry that no session tries to start.
+# Shows that the Debian package installs and runs on a fresh root of the Debian release it is
+# built on (Debian 12 or 13, from /etc/os-release): builds the .deb here, where dpkg-shlibdeps
+# names this release's libraries, creates a clean minimal root of the same release with
+# debootstrap, installs the package there with apt (which pulls in its dependencies from the
+# mirror), then starts the packaged data service the way its systemd unit does, runs
+# "marblequill --check" on an X server, which must find everything the picker needs, starts the
+# installed picker with an empty home there, and finds the whole default catalogue in the
+# picker's grid. Before that, lintian judges the package; afterwards it is reinstalled over an
+# administrator's edit of /etc/marblequill/secrets.txt, which must survive, and removed (not
+# purged), which must leave a login entry that no session tries to start.
 #
 #   sudo packaging/check-deb.sh <build folder>
 #
 # Needs root (debootstrap, chroot, mounts), debootstrap, Xvfb, curl, and dpkg-dev with file for
 # cpack's dependency list. The mirror is the first Debian one in apt's sources; MQ_DEBIAN_MIRROR
-# overrides it. The X server runs here; the root sees its socket through a bind mount. Takes
-# a few minutes, mostly debootstrap and apt. Exits 77, having said why, when it cannot run here:
-# not root, a tool missing, or the mirror not answering.
+# overrides it (scripts/debian-mirror.sh). The X server runs here; the root sees its socket
+# through a bind mount. Takes a few minutes, mostly debootstrap and apt. Exits 77, having said
+# why, when it cannot run here: not root, a tool missing, or the mirror not answering.
 set -euo pipefail
 source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$(cd "${1:?usage: check-deb.sh <build folder>}" && pwd)"
@@ -58,17 +60,6 @@ mount_in_root() { # <mount arguments...> <target inside the root>
     mount "${@:1:$#-1}" "$target"
     mounts+=("$target")
 }
-debian_mirror() {
-    if [ -n "${MQ_DEBIAN_MIRROR:-}" ]; then
-        echo "$MQ_DEBIAN_MIRROR"
-        return
-    fi
-    local sources
-    sources="$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list \
-        /etc/apt/sources.list.d/*.sources 2>/dev/null || true)"
-    grep -oE '^(URIs:[[:space:]]*|deb[[:space:]]+)[^[:space:][]+' <<<"$sources" |
-        awk '{print $NF}' | grep -E '/debian/?$' | sed -n 1p || true
-}
 free_display() {
     for n in $(seq 90 250); do
         if [ ! -e "/tmp/.X${n}-lock" ] && [ ! -e "/tmp/.X11-unix/X${n}" ]; then
@@ -85,10 +76,11 @@ wait_for_line() { # <file> <line> <seconds>
     return 1
 }
 
-mirror="$(debian_mirror)"
-[ -n "$mirror" ] || skip "no Debian mirror in apt's sources; set MQ_DEBIAN_MIRROR"
-curl -fsS --max-time 15 -o /dev/null "${mirror%/}/dists/bookworm/Release" ||
-    skip "Debian's archive at $mirror does not answer"
+release="$(. /etc/os-release && echo "${VERSION_CODENAME:-}")"
+release_name="$(. /etc/os-release && echo "Debian ${VERSION_ID:-}")"
+[ -n "$release" ] || skip "/etc/os-release names no release"
+mirror="$("$source_dir/scripts/debian-mirror.sh" "$release" 2>"$work/mirror.log")" ||
+    skip "$(cat "$work/mirror.log")"
 
 phase "building the package"
 rm -f "$build"/marblequill_*.deb
@@ -114,8 +106,8 @@ run_lintian() {
 phase "lintian"
 run_lintian
 
-phase "debootstrap --variant=minbase bookworm from $mirror"
-debootstrap --variant=minbase bookworm "$root" "$mirror" >"$work/debootstrap.log" 2>&1 ||
+phase "debootstrap --variant=minbase $release from $mirror"
+debootstrap --variant=minbase "$release" "$root" "$mirror" >"$work/debootstrap.log" 2>&1 ||
     fail "debootstrap: $(tail -n 20 "$work/debootstrap.log")"
 
 mount_in_root -t proc proc /proc
@@ -274,4 +266,4 @@ for pid in "${pids[@]: -1}"; do kill "$pid" && wait "$pid" 2>/dev/null || true; 
 phase "reinstalling over an edited $secrets_conffile, then removing the package"
 reinstall_over_edited_secrets
 remove_keeps_a_harmless_login_entry
-phase "the package installs, runs, reinstalls and goes on a fresh Debian 12"
+phase "the package installs, runs, reinstalls and goes on a fresh $release_name"

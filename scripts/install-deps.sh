@@ -12,6 +12,7 @@ case "$release" in
     clang_runtime=libclang-rt-14-dev
     svg_icon_engine=libqt6svg6
     kde_shortcuts=(qtwayland5 libkf5globalaccel-bin)
+    current_desktops=()
     ;;
 *)
     # Debian 13: clang 19; the SVG icon engine is a package of its own; Plasma 6 is Qt 6 (its
@@ -19,6 +20,10 @@ case "$release" in
     clang_runtime=libclang-rt-19-dev
     svg_icon_engine=qt6-svg-plugins
     kde_shortcuts=(kglobalacceld)
+    # Plasma 6 and GNOME 48 headless: KWin's RemoteDesktop portal needs PipeWire and
+    # kwin-common, and plasma-workspace for the dialog that grants it; GNOME Shell with its
+    # portal backend
+    current_desktops=(pipewire kwin-common plasma-workspace gnome-shell xdg-desktop-portal-gnome)
     ;;
 esac
 
@@ -47,8 +52,12 @@ packages=(
     # the clipboard read from outside
     sway foot grim wl-clipboard
     # packaging checks: read-only squashfs mounts, cpack's .deb tools, desktop entry validation,
-    # a fresh Debian root for the package, Debian's judgement of the package
-    squashfs-tools dpkg-dev file desktop-file-utils debootstrap lintian
+    # a fresh Debian root for the package, Debian's judgement of the package, the mirror asked
+    # whether it answers
+    squashfs-tools dpkg-dev file desktop-file-utils debootstrap lintian curl
+    # CI's Debian 13 root (scripts/ci-debian13.sh): made with mmdebstrap, its tests behind a
+    # loopback interface of their own
+    mmdebstrap iproute2
     # fuzzing (libFuzzer and the sanitizer runtimes come with clang)
     clang "$clang_runtime"
 )
@@ -72,6 +81,7 @@ lean_packages=(
     # window managers that bind Alt+click on the windows they manage, for the Alt+click test
     # (Marco needs MATE's settings schemas)
     xfwm4 metacity marco mate-settings-daemon-common kwin-x11
+    "${current_desktops[@]}"
 )
 
 # The applications tests/e2e/tst_ApplicationMatrix.cpp types into (label "apps"), also without

@@ -18,6 +18,7 @@
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QImage>
@@ -62,6 +63,14 @@ SelfCheckResult emojiFont(const std::optional<Manifest>& manifest) {
     return {name, true, true, detail, {}};
 }
 
+// Debian 12 ships Qt's SVG icon engine in libqt6svg6; later releases in qt6-svg-plugins.
+QString svgIconEnginePackage() {
+    QFile release(QStringLiteral("/etc/os-release"));
+    const QByteArray fields = release.open(QIODevice::ReadOnly) ? release.readAll() : QByteArray();
+    const bool debian12 = fields.contains("\nID=debian") && fields.contains("VERSION_ID=\"12\"");
+    return debian12 ? QStringLiteral("libqt6svg6") : QStringLiteral("qt6-svg-plugins");
+}
+
 bool hasOpaquePixel(const QImage& image) {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -83,7 +92,7 @@ SelfCheckResult svgIconEngine() {
     return {name, false, true,
             QStringLiteral("Qt cannot draw SVG icons, so the tabs show emoji instead of symbols "
                            "and the menu button shows \"...\""),
-            QStringLiteral("sudo apt install libqt6svg6")};
+            QStringLiteral("sudo apt install %1").arg(svgIconEnginePackage())};
 }
 
 // The symbols the search bar and the catalogue's tabs ask the icon theme for.
@@ -162,7 +171,8 @@ SelfCheckResult iconSymbols(const std::optional<Manifest>& manifest) {
         return {name, true, true, detail, {}};
     return {name, false, true,
             detail + QStringLiteral("; missing: %1").arg(missing.join(QStringLiteral(", "))),
-            QStringLiteral("sudo apt install adwaita-icon-theme libqt6svg6 (its symbols are SVG)")};
+            QStringLiteral("sudo apt install adwaita-icon-theme %1 (its symbols are SVG)")
+                .arg(svgIconEnginePackage())};
 }
 
 SelfCheckResult systemTray() {

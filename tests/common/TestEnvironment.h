@@ -8,7 +8,9 @@
 #include <cstdlib>
 
 // Gives each test process a home of its own, so tests never touch the user's files and may run
-// in parallel. Must run before the application object exists.
+// in parallel, and the colour emoji font made for the tests (tests/fonts/make-emoji-font.sh), so
+// that what the font cannot draw is the same on every release. Must run before the application
+// object exists.
 class TestEnvironment {
 public:
     static const QString& home() {
@@ -22,6 +24,7 @@ public:
         setenv("XDG_CONFIG_HOME", (base + "/config").constData(), 1);
         setenv("XDG_DATA_HOME", (base + "/data").constData(), 1);
         setenv("XDG_CACHE_HOME", (base + "/cache").constData(), 1);
+        setenv("FONTCONFIG_FILE", MQ_BINARY_DIR "/test-fonts/fonts.conf", 1);
     }
 
 private:

@@ -3,7 +3,7 @@
 # (default: tests/fixtures/catalog-e2e). Three categories, as in the small catalogue, plus three
 # emoji that "grin" finds at three different ranks: a keyword equal to the query (1f601), a name
 # that begins with it (1f600) and a keyword that begins with it (1f62c). Toneable ones: 1f44b,
-# 270c, 1f44d, 1f91d. 1fae9 is an Emoji 16 face that Debian 12's colour font cannot draw, so the
+# 270c, 1f44d, 1f91d. 1fae9 is an Emoji 16 face that the tests' colour font cannot draw, so the
 # grid shows it from its image. Translations for three languages.
 set -eu
 

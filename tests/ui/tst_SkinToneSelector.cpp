@@ -254,7 +254,7 @@ private slots:
         QVERIFY(!controller().popover());
     }
 
-    // Each person of a joiner sequence takes the tone. Debian's colour font draws none of the
+    // Each person of a joiner sequence takes the tone. The tests' colour font draws none of the
     // toned people with bunny ears (Emoji 17.0), so they offer no choice at all.
     void offersOnlyTonesTheFontDraws_data() {
         QTest::addColumn<QString>("codepoint");

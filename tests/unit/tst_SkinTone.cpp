@@ -206,8 +206,8 @@ void TestSkinTone::tonedCodepoint() {
     QCOMPARE(SkinTone::fromRawValue(tone).value().tonedCodepoint(codepoint), expected);
 }
 
-// Debian's colour font draws the toned technologist but not the toned people with bunny ears,
-// whose tones came with Emoji 17.0.
+// The tests' colour font draws the toned technologist but not the toned people with bunny ears,
+// whose tones came with Emoji 17.0 (tests/fonts/make-emoji-font.sh).
 void TestSkinTone::preferredFormNeedsADrawableTonedText_data() {
     QTest::addColumn<QString>("codepoint");
     QTest::addColumn<QString>("expected");

@@ -2,7 +2,7 @@
 # Builds the Wayland tests' catalogue: build-catalog-fixture.sh [output folder]
 # (default: tests/fixtures/catalog-wayland). "cheerful" finds 1f600 alone, "france" finds the
 # flag (two regional indicators), "waving" the toneable hand; 1f9d1-200d-1f4bb is a joiner
-# sequence that takes tones. One image only (1f431): Debian 12's colour font draws all of them.
+# sequence that takes tones. One image only (1f431): the tests' colour font draws all of them.
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)

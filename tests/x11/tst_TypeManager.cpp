@@ -266,6 +266,7 @@ void TestTypeManager::storesTheUsersApplicationNeverThePicker() {
     QVERIFY(zenity.isReady());
     const quint64 zenityWindow = WindowProbe::focusedActiveWindow();
     manager.storeFrontmostApp();
+    QVERIFY(manager.previousFrontmostApp());
     QCOMPARE(manager.previousFrontmostApp()->window(), zenityWindow);
     QCOMPARE(lines, QStringList{"TypeManager: Stored frontmost app - " +
                                 WindowProbe::nameOf(zenityWindow)});
@@ -276,6 +277,7 @@ void TestTypeManager::storesTheUsersApplicationNeverThePicker() {
     own.activateWindow();
     QTRY_COMPARE(WindowProbe::activeWindow(), quint64(own.winId()));
     manager.storeFrontmostApp();
+    QVERIFY(manager.previousFrontmostApp());
     QCOMPARE(manager.previousFrontmostApp()->window(), zenityWindow);
     QCOMPARE(lines.size(), 1);
 }

@@ -1,5 +1,5 @@
 // The applications of a real X session (Xvfb with openbox, and Xvfb alone) as the workspace
-// sees them, with zenity dialogs as the user's applications.
+// sees them, with zenity dialogs (and an xterm on the bare server) as the user's applications.
 #include "Platform/X11/X11DesktopPlatform.h"
 
 #include "TestEnvironment.h"
@@ -126,12 +126,14 @@ void TestWorkspace::activationBringsAnApplicationToTheFront() {
     ZenityEntry newer;
     QVERIFY(newer.isReady());
     QVERIFY(WindowProbe::focusedActiveWindow() != olderWindow);
-    const RunningApplication target =
-        withIdentifier(workspace().runningApplications(), ZenityEntry::windowClass()).front();
+    const std::vector<RunningApplication> dialogs =
+        withIdentifier(workspace().runningApplications(), ZenityEntry::windowClass());
+    QCOMPARE(dialogs.size(), size_t(2));
 
-    QVERIFY(workspace().activate(target, Workspace::ActivateIgnoringOtherApps));
+    QVERIFY(workspace().activate(dialogs.front(), Workspace::ActivateIgnoringOtherApps));
 
     QTRY_COMPARE(WindowProbe::activeWindow(), olderWindow);
+    QVERIFY(workspace().frontmostApplication());
     QCOMPARE(workspace().frontmostApplication()->window(), olderWindow);
     // The keyboard follows: typed text lands in the activated dialog.
     QVERIFY(Xdotool::type(QStringLiteral("older")));
@@ -178,26 +180,27 @@ void TestWorkspace::withoutWindowManagerTheInputFocusDecides() {
     BareXServer server;
     QVERIFY(server.start());
     std::unique_ptr<DesktopPlatform> bare = X11DesktopPlatform::create(server.name());
-    QProcess zenity;
+    // An Xt client (xterm) leaves the input focus where it is when its window maps (a GTK 4 dialog
+    // takes it).
+    QProcess terminal;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(server.name()));
-    environment.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
-    zenity.setProcessEnvironment(environment);
-    zenity.start(QStringLiteral("zenity"), {QStringLiteral("--entry")});
-    auto zenityWindow = [&] {
-        return withIdentifier(bare->workspace().runningApplications(), ZenityEntry::windowClass());
+    terminal.setProcessEnvironment(environment);
+    terminal.start(QStringLiteral("xterm"), {});
+    auto terminalWindows = [&] {
+        return withIdentifier(bare->workspace().runningApplications(), QStringLiteral("XTerm"));
     };
-    QTRY_COMPARE_WITH_TIMEOUT(zenityWindow().size(), size_t(1), 10000);
-    const RunningApplication app = zenityWindow().front();
-    QCOMPARE(app.processIdentifier(), zenity.processId());
+    QTRY_COMPARE_WITH_TIMEOUT(terminalWindows().size(), size_t(1), 10000);
+    const RunningApplication app = terminalWindows().front();
+    QCOMPARE(app.processIdentifier(), terminal.processId());
     // Nobody gives a new window the focus without a window manager.
     QCOMPARE(bare->workspace().frontmostApplication(), std::nullopt);
 
     QVERIFY(bare->workspace().activate(app, Workspace::ActivateIgnoringOtherApps));
 
     QCOMPARE(bare->workspace().frontmostApplication(), std::optional(app));
-    zenity.kill();
-    zenity.waitForFinished();
+    terminal.kill();
+    terminal.waitForFinished();
 }
 
 MQ_TEST_MAIN(TestWorkspace)

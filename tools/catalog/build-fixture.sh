@@ -2,7 +2,7 @@
 # Builds the small test catalogue: build-fixture.sh [output folder]
 # (default: tests/fixtures/catalog-small). It covers plain emoji, toneable ones (1f44b, 270c,
 # whose text carries an FE0F that its toned forms drop), joiner sequences and 1fae9, an Emoji 16
-# face that Debian 12's colour font cannot draw. Images for a handful only and three
+# face that the tests' colour font cannot draw. Images for a handful only and three
 # translations, to keep it small.
 set -eu
 

@@ -283,10 +283,11 @@ bool ApplicationTarget::findWindow() {
     // its font is loaded. The first visible window of the process is the one typed into.
     const QDeadlineTimer deadline(30000);
     while (!deadline.hasExpired() && process.state() != QProcess::NotRunning) {
-        // LibreOffice's window belongs to a process its launcher starts: found by its title.
+        // LibreOffice's window belongs to a process its launcher starts: found by its title,
+        // whose dash is an em dash from LibreOffice 25 (Debian 13) on.
         const QStringList search =
             kind == Kind::LibreOfficeWriter
-                ? QStringList{"search", "--onlyvisible", "--name", "^typed\\.txt - LibreOffice"}
+                ? QStringList{"search", "--onlyvisible", "--name", "^typed\\.txt (-|—) LibreOffice"}
                 : QStringList{"search", "--onlyvisible", "--pid",
                               QString::number(process.processId())};
         const ExternalCommand::Result found =
