@@ -150,8 +150,11 @@ QDBusConnection KWinSession::bus() const {
 QString KWinSession::activeWindowClass() {
     const QString name = QStringLiteral("mq-active-%1").arg(++scriptsRun);
     KWinScripting scripts(bus(), runtime.filePath(QStringLiteral("scripts")));
-    if (!scripts.run(name, QStringLiteral("print(\"%1 \" + (workspace.activeClient ? "
-                                          "workspace.activeClient.resourceClass : \"\"));\n")
+    // KWin 6 calls the active client the active window.
+    if (!scripts.run(name, QStringLiteral("const active = workspace.activeWindow !== undefined ? "
+                                          "workspace.activeWindow : workspace.activeClient;\n"
+                                          "print(\"%1 \" + (active ? active.resourceClass : "
+                                          "\"\"));\n")
                                .arg(name)
                                .toUtf8()))
         return {};
