@@ -74,8 +74,16 @@ void GlobalShortcutsPortal::bind() {
     bus.connect(DesktopPortal::service, DesktopPortal::path,
                 DesktopPortal::globalShortcutsInterface, QStringLiteral("Activated"), this,
                 SLOT(handleActivated(QDBusMessage)));
-    // KDE Plasma 5.27 binds only the shortcuts offered with the session (and answers
-    // BindShortcuts by opening its settings page); newer portals bind them in BindShortcuts.
+    QPointer<GlobalShortcutsPortal> self(this);
+    DesktopPortal::whenRegistered(bus, [self] {
+        if (self)
+            self->createSession();
+    });
+}
+
+// KDE Plasma 5.27 binds only the shortcuts offered with the session; portals from 1.20 on drop
+// them from CreateSession and bind in BindShortcuts.
+void GlobalShortcutsPortal::createSession() {
     QPointer<GlobalShortcutsPortal> self(this);
     request(QStringLiteral("CreateSession"),
             {QVariantMap{{QStringLiteral("session_handle_token"), QStringLiteral("marblequill")},
@@ -84,24 +92,49 @@ void GlobalShortcutsPortal::bind() {
                 if (!self)
                     return;
                 self->session = results.value(QStringLiteral("session_handle")).toString();
-                if (listsOurShortcut(results.value(QStringLiteral("shortcuts"))))
-                    self->markBound();
-                else
-                    self->bindShortcut();
+                self->bindUnlessListed(results, &GlobalShortcutsPortal::listShortcuts);
+            });
+}
+
+// A binding the desktop keeps from an earlier start is there to use: asking again makes KDE's
+// portal open its settings page each time.
+void GlobalShortcutsPortal::listShortcuts() {
+    QPointer<GlobalShortcutsPortal> self(this);
+    request(QStringLiteral("ListShortcuts"), {sessionHandle(), QVariantMap{}},
+            [self](const QVariantMap& results) {
+                if (self)
+                    self->bindUnlessListed(results, &GlobalShortcutsPortal::bindShortcut);
             });
 }
 
 void GlobalShortcutsPortal::bindShortcut() {
-    if (session.isEmpty())
-        return;
     QPointer<GlobalShortcutsPortal> self(this);
     request(QStringLiteral("BindShortcuts"),
-            {QVariant::fromValue(QDBusObjectPath(session)), QVariant::fromValue(ourShortcuts()),
-             QString(), QVariantMap{}},
-            [self](const QVariantMap&) {
+            {sessionHandle(), QVariant::fromValue(ourShortcuts()), QString(), QVariantMap{}},
+            [self](const QVariantMap& results) {
                 if (self)
-                    self->markBound();
+                    self->bindUnlessListed(results, &GlobalShortcutsPortal::reportUnbound);
             });
+}
+
+// Bound only where the portal's answer lists the shortcut; otherwise the next step.
+void GlobalShortcutsPortal::bindUnlessListed(const QVariantMap& results,
+                                             void (GlobalShortcutsPortal::*next)()) {
+    if (session.isEmpty())
+        return;
+    if (listsOurShortcut(results.value(QStringLiteral("shortcuts"))))
+        markBound();
+    else
+        (this->*next)();
+}
+
+void GlobalShortcutsPortal::reportUnbound() {
+    Log::line(QStringLiteral("[Marblequill] The GlobalShortcuts portal bound no shortcut: the "
+                             "desktop's own shortcut can run \"marblequill --toggle\""));
+}
+
+QVariant GlobalShortcutsPortal::sessionHandle() const {
+    return QVariant::fromValue(QDBusObjectPath(session));
 }
 
 void GlobalShortcutsPortal::markBound() {

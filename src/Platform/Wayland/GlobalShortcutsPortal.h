@@ -33,7 +33,12 @@ private:
     // a granted request to `then`; a refusal or a missing portal is logged.
     void request(const QString& method, QVariantList arguments,
                  std::function<void(const QVariantMap&)> then);
+    void createSession();
+    void listShortcuts();
     void bindShortcut();
+    void bindUnlessListed(const QVariantMap& results, void (GlobalShortcutsPortal::*next)());
+    void reportUnbound();
+    QVariant sessionHandle() const;
     void markBound();
 
     QDBusConnection bus;

@@ -37,7 +37,11 @@ void RemoteDesktopPortal::start(std::function<void()> settled) {
         return;
     }
     current = State::asking;
-    readVersion();
+    QPointer<RemoteDesktopPortal> self(this);
+    DesktopPortal::whenRegistered(bus, [self] {
+        if (self)
+            self->readVersion();
+    });
 }
 
 // A portal that does not say is taken for the first version, which knows no restore tokens.

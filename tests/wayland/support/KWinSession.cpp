@@ -47,7 +47,8 @@ QString KWinSession::missingProgram() {
 KWinSession::KWinSession(const QString& keyboardLayouts)
     : runtime(QDir::tempPath() + QStringLiteral("/mq-kwin-XXXXXX")) {
     QDir(runtime.path()).mkpath(QStringLiteral("home"));
-    running = startBus() && startCompositor(keyboardLayouts) && shareEnvironmentWithServices();
+    running = startBus() && startMediaServer() && startCompositor(keyboardLayouts) &&
+              shareEnvironmentWithServices();
 }
 
 KWinSession::~KWinSession() {
@@ -57,6 +58,7 @@ KWinSession::~KWinSession() {
                   runtime.filePath(QStringLiteral("services.log")));
     }
     ChildProcess::stop(kwin);
+    ChildProcess::stop(pipewire);
     QDBusConnection::disconnectFromBus(connectionName());
     // The services the bus started end with it; the document portal's mount in the runtime
     // folder goes with them, a moment later.
@@ -85,6 +87,20 @@ bool KWinSession::startBus() {
         return false;
     busAddress = QStringLiteral("unix:path=") + socket;
     return true;
+}
+
+// KWin 6's RemoteDesktop portal serves keyboards only where KWin reaches PipeWire; KWin 5.27's
+// needs none, and Debian 12's test machines may not have it.
+bool KWinSession::startMediaServer() {
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("pipewire"));
+    if (program.isEmpty())
+        return true;
+    pipewire.setProcessEnvironment(clientEnvironment(runtime.filePath(QStringLiteral("home"))));
+    pipewire.setStandardOutputFile(runtime.filePath(QStringLiteral("pipewire.log")));
+    pipewire.setProcessChannelMode(QProcess::MergedChannels);
+    pipewire.start(program, {});
+    const QString socket = runtime.filePath(QStringLiteral("pipewire-0"));
+    return QTest::qWaitFor([&] { return QFileInfo::exists(socket); }, 5000);
 }
 
 // The installed binary carries file capabilities, which this sandbox may refuse to execute;

@@ -38,6 +38,7 @@ public:
 
 private:
     bool startBus();
+    bool startMediaServer();
     bool startCompositor(const QString& keyboardLayouts);
     bool shareEnvironmentWithServices();
     QString connectionName() const;
@@ -46,6 +47,7 @@ private:
 
     QTemporaryDir runtime;
     QProcess busDaemon;
+    QProcess pipewire;
     QProcess kwin;
     QString busAddress;
     bool running = false;
