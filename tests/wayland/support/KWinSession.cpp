@@ -47,8 +47,8 @@ QString KWinSession::missingProgram() {
 KWinSession::KWinSession(const QString& keyboardLayouts)
     : runtime(QDir::tempPath() + QStringLiteral("/mq-kwin-XXXXXX")) {
     QDir(runtime.path()).mkpath(QStringLiteral("home"));
-    running = startBus() && startMediaServer() && startCompositor(keyboardLayouts) &&
-              shareEnvironmentWithServices();
+    running = installDesktopEntry() && startBus() && startMediaServer() &&
+              startCompositor(keyboardLayouts) && shareEnvironmentWithServices();
 }
 
 KWinSession::~KWinSession() {
@@ -89,6 +89,15 @@ bool KWinSession::startBus() {
     return true;
 }
 
+// The portal names a client by the .desktop file it registers with, which it looks for where an
+// installed package puts it; the session's services look in the session's home.
+bool KWinSession::installDesktopEntry() {
+    const QString folder = runtime.filePath(QStringLiteral("home/.local/share/applications"));
+    return QDir().mkpath(folder) &&
+           QFile::copy(QStringLiteral(MQ_SOURCE_DIR "/packaging/marblequill.desktop"),
+                       folder + QStringLiteral("/marblequill.desktop"));
+}
+
 // KWin 6's RemoteDesktop portal serves keyboards only where KWin reaches PipeWire; KWin 5.27's
 // needs none, and Debian 12's test machines may not have it.
 bool KWinSession::startMediaServer() {
@@ -113,6 +122,9 @@ bool KWinSession::startCompositor(const QString& keyboardLayouts) {
     // What the scripts print.
     environment.insert(QStringLiteral("QT_LOGGING_RULES"),
                        QStringLiteral("kwin_scripting.debug=true"));
+    // KWin 6 offers the portal its screencast protocol only where the portal's installed
+    // .desktop file vouches for its executable, which a test's bus does not show it.
+    environment.insert(QStringLiteral("KWIN_WAYLAND_NO_PERMISSION_CHECKS"), QStringLiteral("1"));
     // With no layout configured, KWin takes xkbcommon's defaults.
     environment.insert(QStringLiteral("XKB_DEFAULT_LAYOUT"), keyboardLayouts);
     kwin.setProcessEnvironment(environment);

@@ -37,6 +37,7 @@ public:
     bool isScriptLoaded(const QString& plugin);
 
 private:
+    bool installDesktopEntry();
     bool startBus();
     bool startMediaServer();
     bool startCompositor(const QString& keyboardLayouts);
