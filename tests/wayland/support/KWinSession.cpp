@@ -47,7 +47,7 @@ QString KWinSession::missingProgram() {
 KWinSession::KWinSession(const QString& keyboardLayouts)
     : runtime(QDir::tempPath() + QStringLiteral("/mq-kwin-XXXXXX")) {
     QDir(runtime.path()).mkpath(QStringLiteral("home"));
-    running = installDesktopEntry() && startBus() && startMediaServer() &&
+    running = installDesktopEntry() && startBus() && grantRemoteDesktop() && startMediaServer() &&
               startCompositor(keyboardLayouts) && shareEnvironmentWithServices();
 }
 
@@ -90,12 +90,33 @@ bool KWinSession::startBus() {
 }
 
 // The portal names a client by the .desktop file it registers with, which it looks for where an
-// installed package puts it; the session's services look in the session's home.
+// installed package puts it, and takes only where its program is found: the picker built here.
+// The session's services look in the session's home.
 bool KWinSession::installDesktopEntry() {
     const QString folder = runtime.filePath(QStringLiteral("home/.local/share/applications"));
-    return QDir().mkpath(folder) &&
-           QFile::copy(QStringLiteral(MQ_SOURCE_DIR "/packaging/marblequill.desktop"),
-                       folder + QStringLiteral("/marblequill.desktop"));
+    QFile packaged(QStringLiteral(MQ_SOURCE_DIR "/packaging/marblequill.desktop"));
+    QFile installed(folder + QStringLiteral("/marblequill.desktop"));
+    if (!QDir().mkpath(folder) || !packaged.open(QIODevice::ReadOnly) ||
+        !installed.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray entry = packaged.readAll().replace(
+        "\nExec=marblequill\n", "\nExec=" MQ_BINARY_DIR "/bin/marblequill\n");
+    return installed.write(entry) == entry.size();
+}
+
+// Plasma 6.3's portal asks the user in a dialog before it grants a RemoteDesktop session, unless
+// the application is authorized beforehand in the permission store, as an administrator does
+// with "flatpak permission-set kde-authorized remote-desktop marblequill yes": that answer is
+// given here, for the picker and the test's own keyboard alike. Plasma 5.27 asks nothing.
+bool KWinSession::grantRemoteDesktop() {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.impl.portal.PermissionStore"),
+        QStringLiteral("/org/freedesktop/impl/portal/PermissionStore"),
+        QStringLiteral("org.freedesktop.impl.portal.PermissionStore"),
+        QStringLiteral("SetPermission"));
+    call << QStringLiteral("kde-authorized") << true << QStringLiteral("remote-desktop")
+         << QStringLiteral("marblequill") << QStringList{QStringLiteral("yes")};
+    return bus().call(call, QDBus::Block, 10000).type() == QDBusMessage::ReplyMessage;
 }
 
 // KWin 6's RemoteDesktop portal serves keyboards only where KWin reaches PipeWire; KWin 5.27's

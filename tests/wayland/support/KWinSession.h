@@ -39,6 +39,7 @@ public:
 private:
     bool installDesktopEntry();
     bool startBus();
+    bool grantRemoteDesktop();
     bool startMediaServer();
     bool startCompositor(const QString& keyboardLayouts);
     bool shareEnvironmentWithServices();
