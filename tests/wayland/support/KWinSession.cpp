@@ -91,9 +91,10 @@ bool KWinSession::startBus() {
 
 // The portal names a client by the .desktop file it registers with, which it looks for where an
 // installed package puts it, and takes only where its program is found: the picker built here.
-// The session's services look in the session's home.
+// The session's services share this process's data folder.
 bool KWinSession::installDesktopEntry() {
-    const QString folder = runtime.filePath(QStringLiteral("home/.local/share/applications"));
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                           QStringLiteral("/applications");
     QFile packaged(QStringLiteral(MQ_SOURCE_DIR "/packaging/marblequill.desktop"));
     QFile installed(folder + QStringLiteral("/marblequill.desktop"));
     if (!QDir().mkpath(folder) || !packaged.open(QIODevice::ReadOnly) ||
