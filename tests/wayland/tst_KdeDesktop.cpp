@@ -419,7 +419,8 @@ void TestKdeDesktop::reportsFromOthersThanKWinAreIgnored() {
 }
 
 // The script file is the picker's user's alone; KWin holds the script while the picker runs,
-// Ctrl+Q takes it out, and one left behind by a picker that was killed makes way for the next.
+// Ctrl+Q takes it out, and one left behind by a picker that was killed makes way for the next,
+// which finds the shortcut still bound.
 void TestKdeDesktop::reportingScriptGoesWithThePicker() {
     KdeDesktop desktop;
     QVERIFY(desktop.launch());
@@ -432,9 +433,16 @@ void TestKdeDesktop::reportingScriptGoesWithThePicker() {
     QCOMPARE(QFileInfo(QFileInfo(desktop.reportingScript()).path()).permissions() & othersAndGroup,
              QFileDevice::Permissions());
 
+    // Binding the shortcut may open the desktop's shortcut settings once (KDE's portal does from
+    // xdg-desktop-portal 1.20 on); the binding stays with the desktop.
+    const QStringList openedFirst = desktop.kwin().openedUrls();
+    QVERIFY2(openedFirst.size() <= 1, qPrintable(openedFirst.join(u'\n')));
+
     desktop.app().kill();
     QVERIFY(desktop.kwin().isScriptLoaded(kReportingPlugin));
     QVERIFY(desktop.startPicker());
+    // The next start finds the binding and uses it: nothing opens again.
+    QCOMPARE(desktop.kwin().openedUrls(), openedFirst);
 
     QVERIFY(desktop.openPanel());
     QVERIFY(desktop.pressKeyWith(KEY_LEFTCTRL, KEY_Q));

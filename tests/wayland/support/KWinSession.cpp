@@ -47,8 +47,9 @@ QString KWinSession::missingProgram() {
 KWinSession::KWinSession(const QString& keyboardLayouts)
     : runtime(QDir::tempPath() + QStringLiteral("/mq-kwin-XXXXXX")) {
     QDir(runtime.path()).mkpath(QStringLiteral("home"));
-    running = installDesktopEntry() && startBus() && grantRemoteDesktop() && startMediaServer() &&
-              startCompositor(keyboardLayouts) && shareEnvironmentWithServices();
+    running = installDesktopEntry() && recordOpenedUrls() && startBus() && grantRemoteDesktop() &&
+              startMediaServer() && startCompositor(keyboardLayouts) &&
+              shareEnvironmentWithServices();
 }
 
 KWinSession::~KWinSession() {
@@ -103,6 +104,26 @@ bool KWinSession::installDesktopEntry() {
     const QByteArray entry = packaged.readAll().replace(
         "\nExec=marblequill\n", "\nExec=" MQ_BINARY_DIR "/bin/marblequill\n");
     return installed.write(entry) == entry.size();
+}
+
+// What the desktop opens for the user, such as the settings page KDE's portal opens when it binds
+// a shortcut, is written down instead of opened.
+bool KWinSession::recordOpenedUrls() {
+    QFile opener(runtime.filePath(QStringLiteral("bin/xdg-open")));
+    const QByteArray script = "#!/bin/sh\necho \"$*\" >> '" +
+                              QFile::encodeName(runtime.filePath(QStringLiteral("opened-urls"))) +
+                              "'\n";
+    return QDir(runtime.path()).mkpath(QStringLiteral("bin")) &&
+           opener.open(QIODevice::WriteOnly) && opener.write(script) == script.size() &&
+           opener.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                 QFileDevice::ExeOwner);
+}
+
+QStringList KWinSession::openedUrls() const {
+    QFile opened(runtime.filePath(QStringLiteral("opened-urls")));
+    if (!opened.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(opened.readAll()).split(u'\n', Qt::SkipEmptyParts);
 }
 
 // Plasma 6.3's portal asks the user in a dialog before it grants a RemoteDesktop session, unless
@@ -188,6 +209,8 @@ QProcessEnvironment KWinSession::clientEnvironment(const QString& home) const {
     environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("KDE"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
     environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("PATH"), runtime.filePath(QStringLiteral("bin")) + u':' +
+                                                   environment.value(QStringLiteral("PATH")));
     if (!busAddress.isEmpty())
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
     return environment;

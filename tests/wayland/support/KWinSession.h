@@ -33,11 +33,14 @@ public:
     // a KWin script, whose print lands in KWin's log.
     QString activeWindowClass();
     bool waitForActiveWindow(const QString& windowClass, int timeoutMs = 5000);
+    // What the desktop was asked to open (xdg-open's arguments), in order.
+    QStringList openedUrls() const;
     // Whether KWin holds a script loaded under `plugin`.
     bool isScriptLoaded(const QString& plugin);
 
 private:
     bool installDesktopEntry();
+    bool recordOpenedUrls();
     bool startBus();
     bool grantRemoteDesktop();
     bool startMediaServer();
