@@ -21,6 +21,8 @@ const QString kShortcut = QStringLiteral("show-emoji-picker");
 const QString kPanelClass = QStringLiteral("marblequill");
 const QString kTargetClass = QStringLiteral("zenity");
 const QString kTerminalClass = QStringLiteral("org.kde.konsole");
+// KWin's resource class of an X11 window is WM_CLASS's class, lower-cased.
+const QString kX11TerminalClass = QStringLiteral("xterm");
 const QString kReportingPlugin = QStringLiteral("marblequill-window-reports");
 const QString kNoTargetWarning =
     QStringLiteral("TypeManager: WARNING - No target or previous frontmost app stored!");
@@ -49,8 +51,9 @@ int letterKey(QChar letter) {
 // a RemoteDesktop session of the test's own (KWin offers no other way in).
 class KdeDesktop {
 public:
-    explicit KdeDesktop(const QString& keyboardLayouts = QStringLiteral("us"))
-        : session(keyboardLayouts)
+    explicit KdeDesktop(const QString& keyboardLayouts = QStringLiteral("us"),
+                        KWinSession::X11Applications x11 = KWinSession::X11Applications::none)
+        : session(keyboardLayouts, x11)
         , dataService(QStringLiteral(MQ_FIXTURES_DIR "/catalog-wayland")) {}
 
     ~KdeDesktop() {
@@ -105,17 +108,11 @@ public:
     }
 
     // Konsole recording every byte typed into it, active.
-    bool openTerminal() {
-        QFile::remove(terminalFile());
-        terminal.setProcessEnvironment(session.clientEnvironment(session.folder()));
-        terminal.setWorkingDirectory(session.folder());
-        terminal.setProcessChannelMode(QProcess::MergedChannels);
-        terminal.start(QStringLiteral("konsole"),
-                       {QStringLiteral("-e"), QStringLiteral("sh"), QStringLiteral("-c"),
-                        QStringLiteral("stty raw -echo; exec cat > ") + terminalFile()});
-        // The shell has set up its line discipline once the file exists.
-        return session.waitForActiveWindow(kTerminalClass, 10000) &&
-               QTest::qWaitFor([&] { return QFile::exists(terminalFile()); });
+    bool openTerminal() { return openRecordingTerminal(QStringLiteral("konsole"), kTerminalClass); }
+
+    // xterm under Xwayland recording every byte typed into it, active.
+    bool openX11Terminal() {
+        return openRecordingTerminal(QStringLiteral("xterm"), kX11TerminalClass);
     }
 
     // What the terminal has received, once it is `bytes` long.
@@ -231,6 +228,15 @@ public:
         return true;
     }
 
+    // `text` on the clipboard, as the user copies it.
+    bool copy(const QByteArray& text) {
+        QProcess process;
+        process.setProcessEnvironment(session.clientEnvironment(session.folder()));
+        process.start(QStringLiteral("wl-copy"), {QString::fromUtf8(text)});
+        return ExternalCommand::waitForFinished(process, 5000) &&
+               QTest::qWaitFor([&] { return clipboardText() == text; }, 5000);
+    }
+
     // What wl-paste finds on the clipboard. (wl-paste 2.1 cannot list KWin's types.)
     QByteArray clipboardText() { return wlPaste({QStringLiteral("--no-newline")}); }
 
@@ -252,6 +258,19 @@ private:
     }
 
     QString terminalFile() const { return session.folder() + QStringLiteral("/terminal-bytes"); }
+
+    // `program` runs a shell that writes every byte it gets to the terminal file.
+    bool openRecordingTerminal(const QString& program, const QString& windowClass) {
+        QFile::remove(terminalFile());
+        terminal.setProcessEnvironment(session.clientEnvironment(session.folder()));
+        terminal.setWorkingDirectory(session.folder());
+        terminal.setProcessChannelMode(QProcess::MergedChannels);
+        terminal.start(program, {QStringLiteral("-e"), QStringLiteral("sh"), QStringLiteral("-c"),
+                                 QStringLiteral("stty raw -echo; exec cat > ") + terminalFile()});
+        // The shell has set up its line discipline once the file exists.
+        return session.waitForActiveWindow(windowClass, 10000) &&
+               QTest::qWaitFor([&] { return QFile::exists(terminalFile()); });
+    }
 
     QByteArray wlPaste(const QStringList& arguments) {
         QProcess process;
@@ -283,6 +302,7 @@ private slots:
     void returnPastesThroughThePortalAndKeepsTheClipboard_data();
     void returnPastesThroughThePortalAndKeepsTheClipboard();
     void terminalGetsTheEmojiWithCtrlShiftV();
+    void x11TerminalGetsTheEmojiTypedThroughXwayland();
     void targetAppGetsTheEmojiThoughAnotherIsInFront_data();
     void targetAppGetsTheEmojiThoughAnotherIsInFront();
     void reportsFromOthersThanKWinAreIgnored();
@@ -369,6 +389,25 @@ void TestKdeDesktop::terminalGetsTheEmojiWithCtrlShiftV() {
     QVERIFY(desktop.app().lines().contains(
         QStringLiteral("TypeManager: org.kde.konsole is a terminal: pasting with Ctrl+Shift+V")));
     QVERIFY(!desktop.app().lines().contains(kNoTargetWarning));
+}
+
+// xterm pastes no Ctrl+V, and the portal finds no key for an emoji: the emoji is typed into
+// xterm through Xwayland, and the clipboard keeps what the user had copied.
+void TestKdeDesktop::x11TerminalGetsTheEmojiTypedThroughXwayland() {
+    if (QStandardPaths::findExecutable(QStringLiteral("xterm")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("Xwayland")).isEmpty())
+        QSKIP("xterm or Xwayland is not installed (scripts/install-deps.sh installs them)");
+    KdeDesktop desktop(QStringLiteral("us"), KWinSession::X11Applications::throughXwayland);
+    QVERIFY(desktop.launch());
+    QVERIFY(desktop.copy("copied before"));
+    QVERIFY(desktop.openX11Terminal());
+
+    QVERIFY(desktop.openPanel());
+    QVERIFY(desktop.choose(QStringLiteral("cheerful"), kX11TerminalClass));
+    QCOMPARE(desktop.terminalBytes(4), QByteArray("😀"));
+    QVERIFY(desktop.app().lines().contains(
+        QStringLiteral("TypeManager: xterm does not paste with Ctrl+V: typing as key strokes")));
+    QCOMPARE(desktop.clipboardText(), QByteArray("copied before"));
 }
 
 void TestKdeDesktop::targetAppGetsTheEmojiThoughAnotherIsInFront_data() {

@@ -2,6 +2,7 @@
 
 #include "ChildProcess.h"
 #include "Platform/Wayland/KWinScripting.h"
+#include "XwaylandSockets.h"
 
 #include <QDBusMessage>
 #include <QDBusMetaType>
@@ -44,8 +45,10 @@ QString KWinSession::missingProgram() {
     return {};
 }
 
-KWinSession::KWinSession(const QString& keyboardLayouts)
+KWinSession::KWinSession(const QString& keyboardLayouts, X11Applications x11)
     : runtime(QDir::tempPath() + QStringLiteral("/mq-kwin-XXXXXX")) {
+    if (x11 == X11Applications::throughXwayland && QDir().mkpath(QStringLiteral("/tmp/.X11-unix")))
+        xDisplay = std::make_unique<XwaylandSockets>();
     QDir(runtime.path()).mkpath(QStringLiteral("home"));
     running = installDesktopEntry() && recordOpenedUrls() && startBus() && grantRemoteDesktop() &&
               startMediaServer() && startCompositor(keyboardLayouts) &&
@@ -174,9 +177,19 @@ bool KWinSession::startCompositor(const QString& keyboardLayouts) {
     kwin.setWorkingDirectory(runtime.path());
     kwin.setStandardOutputFile(runtime.filePath(QStringLiteral("kwin.log")));
     kwin.setProcessChannelMode(QProcess::MergedChannels);
-    kwin.start(binary, {QStringLiteral("--virtual"), QStringLiteral("--width"),
-                        QStringLiteral("1280"), QStringLiteral("--height"), QStringLiteral("800"),
-                        QStringLiteral("--socket"), kSocketName});
+    QStringList arguments{QStringLiteral("--virtual"),
+                          QStringLiteral("--width"),
+                          QStringLiteral("1280"),
+                          QStringLiteral("--height"),
+                          QStringLiteral("800"),
+                          QStringLiteral("--socket"),
+                          kSocketName};
+    if (xDisplay) {
+        if (!xDisplay->isOpen())
+            return false;
+        arguments += xDisplay->kwinArguments();
+    }
+    kwin.start(binary, arguments);
     const QString socket = runtime.filePath(kSocketName);
     return QTest::qWaitFor(
                [&] { return QFileInfo::exists(socket) || kwin.state() == QProcess::NotRunning; },
@@ -213,6 +226,8 @@ QProcessEnvironment KWinSession::clientEnvironment(const QString& home) const {
                                                    environment.value(QStringLiteral("PATH")));
     if (!busAddress.isEmpty())
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
+    if (xDisplay)
+        environment.insert(QStringLiteral("DISPLAY"), xDisplay->displayName());
     return environment;
 }
 

@@ -6,6 +6,10 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <memory>
+
+class XwaylandSockets;
+
 // A headless KWin of its own on a session bus of its own, where D-Bus starts the desktop's
 // portal (with its KDE backend) and kglobalaccel on demand, as on a Plasma desktop. Everything
 // runs as this process's user, in a runtime folder removed with the session.
@@ -14,9 +18,12 @@ public:
     // Empty when every program the session needs is installed; otherwise the first missing one.
     static QString missingProgram();
 
+    enum class X11Applications { none, throughXwayland };
+
     // `keyboardLayouts`: the layouts of the session's keyboard, the first active, as XKB names
-    // them ("us", "ru,us").
-    explicit KWinSession(const QString& keyboardLayouts = QStringLiteral("us"));
+    // them ("us", "ru,us"). With X11 applications, KWin starts Xwayland for the first of them.
+    explicit KWinSession(const QString& keyboardLayouts = QStringLiteral("us"),
+                         X11Applications x11 = X11Applications::none);
     // After a failed test, prints what KWin and the services of its bus printed.
     ~KWinSession();
     KWinSession(const KWinSession&) = delete;
@@ -52,6 +59,7 @@ private:
 
     QTemporaryDir runtime;
     QProcess busDaemon;
+    std::unique_ptr<XwaylandSockets> xDisplay;
     QProcess pipewire;
     QProcess kwin;
     QString busAddress;
