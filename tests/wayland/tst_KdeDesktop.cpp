@@ -21,8 +21,8 @@ const QString kShortcut = QStringLiteral("show-emoji-picker");
 const QString kPanelClass = QStringLiteral("marblequill");
 const QString kTargetClass = QStringLiteral("zenity");
 const QString kTerminalClass = QStringLiteral("org.kde.konsole");
-// KWin's resource class of an X11 window is WM_CLASS's class, lower-cased.
-const QString kX11TerminalClass = QStringLiteral("xterm");
+// xterm's WM_CLASS class, which KWin 5 lower-cases and KWin 6 keeps.
+const QString kX11TerminalClass = QStringLiteral("XTerm");
 const QString kReportingPlugin = QStringLiteral("marblequill-window-reports");
 const QString kNoTargetWarning =
     QStringLiteral("TypeManager: WARNING - No target or previous frontmost app stored!");

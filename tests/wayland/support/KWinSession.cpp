@@ -280,5 +280,7 @@ bool KWinSession::isScriptLoaded(const QString& plugin) {
 }
 
 bool KWinSession::waitForActiveWindow(const QString& windowClass, int timeoutMs) {
-    return QTest::qWaitFor([&] { return activeWindowClass() == windowClass; }, timeoutMs);
+    return QTest::qWaitFor(
+        [&] { return activeWindowClass().compare(windowClass, Qt::CaseInsensitive) == 0; },
+        timeoutMs);
 }

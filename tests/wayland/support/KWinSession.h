@@ -39,6 +39,7 @@ public:
     // The resource class of the window KWin has made active, empty when none is; asked through
     // a KWin script, whose print lands in KWin's log.
     QString activeWindowClass();
+    // Classes match whatever their case: KWin 5 lower-cases those of X11 windows, KWin 6 does not.
     bool waitForActiveWindow(const QString& windowClass, int timeoutMs = 5000);
     // What the desktop was asked to open (xdg-open's arguments), in order.
     QStringList openedUrls() const;
