@@ -406,7 +406,8 @@ void TestKdeDesktop::x11TerminalGetsTheEmojiTypedThroughXwayland() {
     QVERIFY(desktop.choose(QStringLiteral("cheerful"), kX11TerminalClass));
     QCOMPARE(desktop.terminalBytes(4), QByteArray("😀"));
     QVERIFY(desktop.app().lines().contains(
-        QStringLiteral("TypeManager: xterm does not paste with Ctrl+V: typing as key strokes")));
+        QStringLiteral("TypeManager: %1 does not paste with Ctrl+V: typing as key strokes")
+            .arg(desktop.kwin().activeWindowClass())));
     QCOMPARE(desktop.clipboardText(), QByteArray("copied before"));
 }
 
