@@ -341,7 +341,8 @@ void TestWaylandPicker::portalShortcutTogglesThePanel() {
     for (const QDBusMessage& call : portal.calls())
         members.append(call.member());
     QCOMPARE(members,
-             (QStringList{QStringLiteral("CreateSession"), QStringLiteral("BindShortcuts")}));
+             (QStringList{QStringLiteral("Register"), QStringLiteral("CreateSession"),
+                          QStringLiteral("ListShortcuts"), QStringLiteral("BindShortcuts")}));
     const QDBusMessage& binding = portal.calls().last();
     QCOMPARE(binding.arguments().at(0).value<QDBusObjectPath>().path().section(u'/', -1),
              QStringLiteral("marblequill"));

@@ -165,7 +165,8 @@ void GlobalShortcutsPortal::request(const QString& method, QVariantList argument
 // Activated(o session_handle, s shortcut_id, t timestamp, a{sv} options)
 void GlobalShortcutsPortal::handleActivated(const QDBusMessage& message) {
     const QVariantList arguments = message.arguments();
-    if (arguments.size() < 2 || !onActivated)
+    // Presses count only for a shortcut the desktop said it bound.
+    if (arguments.size() < 2 || !onActivated || !bound)
         return;
     if (arguments.at(0).value<QDBusObjectPath>().path() == session &&
         arguments.at(1).toString() == QLatin1String(shortcutId))
