@@ -307,7 +307,7 @@ private slots:
     void targetAppGetsTheEmojiThoughAnotherIsInFront();
     void reportsFromOthersThanKWinAreIgnored();
     void reportingScriptGoesWithThePicker();
-    void selfCheckNamesKWinForTheApplicationInFront();
+    void selfCheckSaysWhatItConfirmed();
 };
 
 void TestKdeDesktop::initTestCase() {
@@ -491,14 +491,31 @@ void TestKdeDesktop::reportingScriptGoesWithThePicker() {
     QVERIFY(!desktop.kwin().isScriptLoaded(kReportingPlugin));
 }
 
-// Where the portal pastes, --check says what tells the picker the application in front.
-void TestKdeDesktop::selfCheckNamesKWinForTheApplicationInFront() {
+// Where the portal pastes, --check says what tells the picker the application in front, once
+// a script of its own has reported; the hot key counts as bound once the desktop lists it, and
+// the check's look leaves the picker's binding working.
+void TestKdeDesktop::selfCheckSaysWhatItConfirmed() {
     KdeDesktop desktop;
     QVERIFY(desktop.kwin().isRunning());
-    const QString printed = desktop.selfCheck();
-    QVERIFY2(printed.contains(QStringLiteral("[ ok ] Application in front: KWin's scripting "
-                                             "reports the active window")),
-             qPrintable(printed));
+    const QString before = desktop.selfCheck();
+    QVERIFY2(before.contains(QStringLiteral("[ ok ] Application in front: KWin's scripting "
+                                            "reports the active window")),
+             qPrintable(before));
+    QVERIFY2(
+        before.contains(QRegularExpression(QStringLiteral(
+            R"(\[warn\] Hot key on Wayland: the desktop's GlobalShortcuts portal \(version \d+\) )"
+            R"(holds no shortcut of the picker's yet\. To fix: start Marblequill)"))),
+        qPrintable(before));
+
+    QVERIFY(desktop.launch());
+    const QString after = desktop.selfCheck();
+    QVERIFY2(
+        after.contains(QRegularExpression(QStringLiteral(
+            R"(\[ ok \] Hot key on Wayland: the desktop's GlobalShortcuts portal \(version \d+\) )"
+            R"(holds the picker's shortcut, bound to \S)"))),
+        qPrintable(after));
+    QVERIFY(desktop.kwin().isScriptLoaded(kReportingPlugin));
+    QVERIFY(desktop.openPanel());
 }
 
 MQ_TEST_GUILESS_MAIN(TestKdeDesktop)

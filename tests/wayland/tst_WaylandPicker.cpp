@@ -376,7 +376,8 @@ void TestWaylandPicker::portalShortcutTogglesThePanel() {
     QCOMPARE(session.sway().focusedAppId(), QStringLiteral("foot"));
 }
 
-// The compositor, the typing route it offers and the hot key's route, as --check finds them.
+// The compositor, the typing route it offers and the hot key's route, as --check finds them:
+// only what it confirmed is "ok".
 void TestWaylandPicker::selfCheckReportsTheWaylandRoutes() {
     WaylandPickerSession session;
     QVERIFY(session.launch());
@@ -391,7 +392,11 @@ void TestWaylandPicker::selfCheckReportsTheWaylandRoutes() {
           QStringLiteral("[ ok ] Virtual keyboard: the compositor offers zwp_virtual_keyboard_v1"),
           QStringLiteral("[ ok ] Clipboard after a paste: the compositor offers "
                          "zwlr_data_control_manager_v1"),
-          QStringLiteral("[ ok ] Hot key on Wayland: ")}) {
+          // sway here binds nothing to the picker, and no portal binds for it: said so, with
+          // what the user can do.
+          QStringLiteral("[warn] Hot key on Wayland: Wayland lets no client grab keys and the "
+                         "desktop offers no GlobalShortcuts portal: no binding of the hot key "
+                         "was found. To fix: bind Ctrl+Super+Space to \"marblequill --toggle\"")}) {
         QVERIFY2(std::any_of(lines.begin(), lines.end(),
                              [&](const QString& line) { return line.startsWith(expected); }),
                  qPrintable(lines.join(u'\n')));

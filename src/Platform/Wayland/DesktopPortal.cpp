@@ -72,6 +72,13 @@ void DesktopPortal::whenRegistered(const QDBusConnection& bus, std::function<voi
                      });
 }
 
+void DesktopPortal::closeSession(const QDBusConnection& bus, const QString& session) {
+    const QDBusMessage close = QDBusMessage::createMethodCall(
+        service, session, QStringLiteral("org.freedesktop.portal.Session"),
+        QStringLiteral("Close"));
+    bus.call(close, QDBus::Block, 2000);
+}
+
 QDBusMessage DesktopPortal::methodCall(const QString& interface, const QString& method) {
     return QDBusMessage::createMethodCall(service, path, interface, method);
 }

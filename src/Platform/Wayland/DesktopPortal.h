@@ -24,6 +24,9 @@ public:
     // request. Portals without the registry (before 1.19) go on without it.
     static void whenRegistered(const QDBusConnection& bus, std::function<void()> then);
 
+    // Ends a session the portal handed out; waits for the answer (for checks).
+    static void closeSession(const QDBusConnection& bus, const QString& session);
+
     // A call of `method` on the portal object's `interface`, to be given its arguments.
     static QDBusMessage methodCall(const QString& interface, const QString& method);
     // The call that reads the property `name` of the portal's `interface`; its reply holds the

@@ -45,18 +45,21 @@ QList<Shortcut> ourShortcuts() {
               {QStringLiteral("preferred_trigger"), QStringLiteral("CTRL+LOGO+space")}}}};
 }
 
-bool listsOurShortcut(const QVariant& shortcuts) {
+} // namespace
+
+std::optional<QVariantMap> GlobalShortcutsPortal::ourShortcutIn(const QVariant& shortcuts) {
+    qDBusRegisterMetaType<Shortcut>();
+    qDBusRegisterMetaType<QList<Shortcut>>();
     const auto argument = shortcuts.value<QDBusArgument>();
     if (argument.currentSignature() != QLatin1String("a(sa{sv})"))
-        return false;
+        return std::nullopt;
     QList<Shortcut> listed;
     argument >> listed;
-    return std::any_of(listed.cbegin(), listed.cend(), [](const Shortcut& shortcut) {
-        return shortcut.id == QLatin1String(GlobalShortcutsPortal::shortcutId);
+    const auto ours = std::find_if(listed.cbegin(), listed.cend(), [](const Shortcut& shortcut) {
+        return shortcut.id == QLatin1String(shortcutId);
     });
+    return ours == listed.cend() ? std::nullopt : std::optional(ours->properties);
 }
-
-} // namespace
 
 GlobalShortcutsPortal::GlobalShortcutsPortal(QDBusConnection bus, std::function<void()> onActivated,
                                              QObject* parent)
@@ -122,7 +125,7 @@ void GlobalShortcutsPortal::bindUnlessListed(const QVariantMap& results,
                                              void (GlobalShortcutsPortal::*next)()) {
     if (session.isEmpty())
         return;
-    if (listsOurShortcut(results.value(QStringLiteral("shortcuts"))))
+    if (ourShortcutIn(results.value(QStringLiteral("shortcuts"))))
         markBound();
     else
         (this->*next)();

@@ -7,6 +7,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <optional>
 
 // One shortcut bound through the desktop's GlobalShortcuts portal
 // (org.freedesktop.portal.GlobalShortcuts), where the desktop offers it: the desktop owns the
@@ -24,6 +25,8 @@ public:
     // Ctrl+Super+Space. Does nothing when already asked; the answer comes later.
     void bind();
     bool isBound() const { return bound; }
+    // The properties of our shortcut in a list of the portal's (a(sa{sv})), when it is there.
+    static std::optional<QVariantMap> ourShortcutIn(const QVariant& shortcuts);
 
 private slots:
     void handleActivated(const QDBusMessage& message);

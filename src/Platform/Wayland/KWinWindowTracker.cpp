@@ -4,6 +4,8 @@
 #include "Platform/Foundation/Log.h"
 #include "Platform/Wayland/KWinWindowList.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -18,6 +20,8 @@ const QString kCheckPlugin = QStringLiteral("marblequill-check-reports");
 // says so as fast; a KWin that does not run it at all must not hold up the first look for long,
 // nor any later one.
 constexpr std::chrono::milliseconds kListingWait{1000};
+// How long the check's wait for a report lets the main thread's events wait in turn.
+constexpr std::chrono::milliseconds kCheckSlice{20};
 // When a script that has not reported by then is told of in the log.
 constexpr std::chrono::milliseconds kReportDeadline{3000};
 // KWin activates a window within a few milliseconds.
@@ -143,7 +147,15 @@ KWinWindowTracker::tryReporting(const QString& ownAppId, std::chrono::millisecon
     KWinWindowTracker tracker(bus, ownAppId, kCheckPlugin, {});
     if (!tracker.startReporting())
         return std::nullopt;
-    return tracker.windows->waitForFirstReport(timeout);
+    // The bus's answers to the report's checks of its sender come through the main thread's
+    // events: they keep running while the check waits.
+    const QDeadlineTimer deadline(timeout);
+    KWinWindowList::FirstReport report;
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, int(kCheckSlice.count()));
+        report = tracker.windows->waitForFirstReport(kCheckSlice);
+    } while (report.reporting == KWinWindowList::Reporting::awaited && !deadline.hasExpired());
+    return report;
 }
 
 KWinWindowTracker::KWinWindowTracker(QDBusConnection bus, const QString& ownAppId,
