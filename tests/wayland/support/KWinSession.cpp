@@ -222,6 +222,10 @@ QProcessEnvironment KWinSession::clientEnvironment(const QString& home) const {
     environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("KDE"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
     environment.insert(QStringLiteral("HOME"), home);
+    // The desktop's settings (the shortcuts kglobalaccel keeps among them) are the session's own,
+    // as a fresh user's are.
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                       runtime.filePath(QStringLiteral("config")));
     environment.insert(QStringLiteral("PATH"), runtime.filePath(QStringLiteral("bin")) + u':' +
                                                    environment.value(QStringLiteral("PATH")));
     if (!busAddress.isEmpty())
