@@ -12,6 +12,7 @@ case "$release" in
     clang_runtime=libclang-rt-14-dev
     svg_icon_engine=libqt6svg6
     kde_shortcuts=(qtwayland5 libkf5globalaccel-bin)
+    kde_remote_desktop=()
     ;;
 *)
     # Debian 13: clang 19; the SVG icon engine is a package of its own; Plasma 6 is Qt 6 (its
@@ -19,6 +20,10 @@ case "$release" in
     clang_runtime=libclang-rt-19-dev
     svg_icon_engine=qt6-svg-plugins
     kde_shortcuts=(kglobalacceld)
+    # KWin 6's RemoteDesktop portal grants a keyboard only with PipeWire running and KWin's
+    # common parts (its screencast protocol) in place; plasma-workspace brings the permission
+    # dialog and the pre-authorization the KDE tests give
+    kde_remote_desktop=(pipewire kwin-common plasma-workspace)
     ;;
 esac
 
@@ -56,6 +61,9 @@ lean_packages=(
     # KDE Plasma's routes on Wayland: a headless KWin with the desktop's portal and its KDE
     # backend (on Debian 12 a Qt 5 program, so Qt 5's Wayland platform), and kglobalaccel
     kwin-wayland xdg-desktop-portal xdg-desktop-portal-kde "${kde_shortcuts[@]}"
+    "${kde_remote_desktop[@]}"
+    # X11 applications on a Wayland desktop (the KDE tests type into an xterm under Xwayland)
+    xwayland
     # Plasma's terminal as a typing target (foot dies on KWin's virtual output, which has no
     # physical size)
     konsole
