@@ -99,14 +99,11 @@ bool KWinSession::startBus() {
 bool KWinSession::installDesktopEntry() {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                            QStringLiteral("/applications");
-    QFile packaged(QStringLiteral(MQ_SOURCE_DIR "/packaging/marblequill.desktop"));
-    QFile installed(folder + QStringLiteral("/marblequill.desktop"));
-    if (!QDir().mkpath(folder) || !packaged.open(QIODevice::ReadOnly) ||
-        !installed.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray entry = packaged.readAll().replace(
-        "\nExec=marblequill\n", "\nExec=" MQ_BINARY_DIR "/bin/marblequill\n");
-    return installed.write(entry) == entry.size();
+    QFile entry(folder + QStringLiteral("/marblequill.desktop"));
+    const QByteArray text = "[Desktop Entry]\nType=Application\nName=Marblequill\n"
+                            "Exec=" MQ_BINARY_DIR "/bin/marblequill\n";
+    return QDir().mkpath(folder) && entry.open(QIODevice::WriteOnly) &&
+           entry.write(text) == text.size();
 }
 
 // What the desktop opens for the user, such as the settings page KDE's portal opens when it binds
