@@ -392,11 +392,9 @@ void TestWaylandPicker::selfCheckReportsTheWaylandRoutes() {
           QStringLiteral("[ ok ] Virtual keyboard: the compositor offers zwp_virtual_keyboard_v1"),
           QStringLiteral("[ ok ] Clipboard after a paste: the compositor offers "
                          "zwlr_data_control_manager_v1"),
-          // sway here binds nothing to the picker, and no portal binds for it: said so, with
-          // what the user can do.
-          QStringLiteral("[warn] Hot key on Wayland: Wayland lets no client grab keys and the "
-                         "desktop offers no GlobalShortcuts portal: no binding of the hot key "
-                         "was found. To fix: bind Ctrl+Super+Space to \"marblequill --toggle\"")}) {
+          // The binding of the test's sway, read from its configuration.
+          QStringLiteral("[ ok ] Hot key on Wayland: sway binds Ctrl+Mod4+space to "
+                         "\"marblequill --toggle\"")}) {
         QVERIFY2(std::any_of(lines.begin(), lines.end(),
                              [&](const QString& line) { return line.startsWith(expected); }),
                  qPrintable(lines.join(u'\n')));

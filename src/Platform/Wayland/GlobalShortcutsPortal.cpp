@@ -3,43 +3,16 @@
 #include "Platform/Foundation/Log.h"
 #include "Platform/Wayland/DesktopPortal.h"
 #include "Platform/Wayland/PortalRequest.h"
+#include "Platform/Wayland/PortalShortcut.h"
 
-#include <QDBusArgument>
 #include <QDBusMessage>
-#include <QDBusMetaType>
 #include <QPointer>
 
 #include <algorithm>
 
 namespace {
 
-// The shortcut as the portal's a(sa{sv}) wants it.
-struct Shortcut {
-    QString id;
-    QVariantMap properties;
-};
-
-QDBusArgument& operator<<(QDBusArgument& argument, const Shortcut& shortcut) {
-    argument.beginStructure();
-    argument << shortcut.id << shortcut.properties;
-    argument.endStructure();
-    return argument;
-}
-
-const QDBusArgument& operator>>(const QDBusArgument& argument, Shortcut& shortcut) {
-    argument.beginStructure();
-    argument >> shortcut.id >> shortcut.properties;
-    argument.endStructure();
-    return argument;
-}
-
-} // namespace
-
-Q_DECLARE_METATYPE(Shortcut)
-
-namespace {
-
-QList<Shortcut> ourShortcuts() {
+QList<PortalShortcut> ourShortcuts() {
     return {{QString::fromLatin1(GlobalShortcutsPortal::shortcutId),
              {{QStringLiteral("description"), QStringLiteral("Show emoji picker")},
               {QStringLiteral("preferred_trigger"), QStringLiteral("CTRL+LOGO+space")}}}};
@@ -48,16 +21,11 @@ QList<Shortcut> ourShortcuts() {
 } // namespace
 
 std::optional<QVariantMap> GlobalShortcutsPortal::ourShortcutIn(const QVariant& shortcuts) {
-    qDBusRegisterMetaType<Shortcut>();
-    qDBusRegisterMetaType<QList<Shortcut>>();
-    const auto argument = shortcuts.value<QDBusArgument>();
-    if (argument.currentSignature() != QLatin1String("a(sa{sv})"))
-        return std::nullopt;
-    QList<Shortcut> listed;
-    argument >> listed;
-    const auto ours = std::find_if(listed.cbegin(), listed.cend(), [](const Shortcut& shortcut) {
-        return shortcut.id == QLatin1String(shortcutId);
-    });
+    const QList<PortalShortcut> listed = PortalShortcut::listIn(shortcuts);
+    const auto ours =
+        std::find_if(listed.cbegin(), listed.cend(), [](const PortalShortcut& shortcut) {
+            return shortcut.id == QLatin1String(shortcutId);
+        });
     return ours == listed.cend() ? std::nullopt : std::optional(ours->properties);
 }
 
@@ -66,8 +34,7 @@ GlobalShortcutsPortal::GlobalShortcutsPortal(QDBusConnection bus, std::function<
     : QObject(parent)
     , bus(std::move(bus))
     , onActivated(std::move(onActivated)) {
-    qDBusRegisterMetaType<Shortcut>();
-    qDBusRegisterMetaType<QList<Shortcut>>();
+    PortalShortcut::registerType();
 }
 
 void GlobalShortcutsPortal::bind() {

@@ -48,7 +48,7 @@ const QString ownBinding = QStringLiteral(
 
 // What the desktop's GlobalShortcuts portal holds for us, asked on a session of the check's own,
 // which binds nothing and is closed again.
-struct PortalShortcut {
+struct HeldShortcut {
     // Why the portal did not answer, when it did not.
     QString error;
     bool listed = false;
@@ -56,7 +56,7 @@ struct PortalShortcut {
     QString trigger;
 };
 
-PortalShortcut readPortalShortcut(const QDBusConnection& bus) {
+HeldShortcut readHeldShortcut(const QDBusConnection& bus) {
     const PortalRequest::Answer created = PortalRequest::sendAndWait(
         bus, DesktopPortal::globalShortcutsInterface, QStringLiteral("CreateSession"),
         {QVariantMap{
@@ -116,7 +116,7 @@ SelfCheckResult hotkey() {
                 ownBinding};
     const QString portal =
         QStringLiteral("the desktop's GlobalShortcuts portal (version %1)").arg(*version);
-    PortalShortcut shortcut = readPortalShortcut(QDBusConnection::sessionBus());
+    HeldShortcut shortcut = readHeldShortcut(QDBusConnection::sessionBus());
     if (shortcut.error.isEmpty() && !shortcut.listed) {
         if (const std::optional<QString> keys = kdeShortcutKeys(QDBusConnection::sessionBus()))
             shortcut = {{}, true, *keys};

@@ -1,7 +1,8 @@
 #include "StandInPortal.h"
 
+#include "Platform/Wayland/PortalShortcut.h"
+
 #include <QDBusArgument>
-#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QTimer>
 
@@ -19,44 +20,16 @@ QString callerPart(const QDBusMessage& message) {
     return sender.replace(u'.', u'_');
 }
 
-// A shortcut as GlobalShortcuts hands them over, a(sa{sv}).
-struct StandInShortcut {
-    QString id;
-    QVariantMap properties;
-};
-
-QDBusArgument& operator<<(QDBusArgument& argument, const StandInShortcut& shortcut) {
-    argument.beginStructure();
-    argument << shortcut.id << shortcut.properties;
-    argument.endStructure();
-    return argument;
-}
-
-const QDBusArgument& operator>>(const QDBusArgument& argument, StandInShortcut& shortcut) {
-    argument.beginStructure();
-    argument >> shortcut.id >> shortcut.properties;
-    argument.endStructure();
-    return argument;
-}
-
-} // namespace
-
-Q_DECLARE_METATYPE(StandInShortcut)
-
-namespace {
-
 QStringList shortcutIds(const QVariant& shortcuts) {
-    QList<StandInShortcut> listed;
-    shortcuts.value<QDBusArgument>() >> listed;
     QStringList ids;
-    for (const StandInShortcut& shortcut : listed)
+    for (const PortalShortcut& shortcut : PortalShortcut::listIn(shortcuts))
         ids.append(shortcut.id);
     return ids;
 }
 
 // As a desktop lists its bound shortcuts: each with the keys it gave it.
 QVariant listed(const QStringList& ids) {
-    QList<StandInShortcut> shortcuts;
+    QList<PortalShortcut> shortcuts;
     for (const QString& id : ids)
         shortcuts.append(
             {id, {{QStringLiteral("trigger_description"), QStringLiteral("Ctrl+Super+Space")}}});
@@ -67,8 +40,7 @@ QVariant listed(const QStringList& ids) {
 
 StandInPortal::StandInPortal(const QString& address)
     : bus(QDBusConnection::connectToBus(address, QStringLiteral("stand-in-portal"))) {
-    qDBusRegisterMetaType<StandInShortcut>();
-    qDBusRegisterMetaType<QList<StandInShortcut>>();
+    PortalShortcut::registerType();
     ready = bus.isConnected() &&
             bus.registerVirtualObject(portalPath, this, QDBusConnection::SingleNode) &&
             bus.registerService(portalService);
