@@ -69,27 +69,26 @@ void GlobalShortcutsPortal::createSession() {
 // A binding the desktop keeps from an earlier start is there to use: asking again makes KDE's
 // portal open its settings page each time.
 void GlobalShortcutsPortal::listShortcuts() {
-    QPointer<GlobalShortcutsPortal> self(this);
-    request(QStringLiteral("ListShortcuts"), {sessionHandle(), QVariantMap{}},
-            [self](const QVariantMap& results) {
-                if (self)
-                    self->bindUnlessListed(results, &GlobalShortcutsPortal::bindShortcut);
-            });
+    askOnSession(QStringLiteral("ListShortcuts"), {sessionHandle(), QVariantMap{}},
+                 &GlobalShortcutsPortal::bindShortcut);
 }
 
 void GlobalShortcutsPortal::bindShortcut() {
+    askOnSession(QStringLiteral("BindShortcuts"),
+                 {sessionHandle(), QVariant::fromValue(ourShortcuts()), QString(), QVariantMap{}},
+                 &GlobalShortcutsPortal::reportUnbound);
+}
+
+void GlobalShortcutsPortal::askOnSession(const QString& method, QVariantList arguments, Step next) {
     QPointer<GlobalShortcutsPortal> self(this);
-    request(QStringLiteral("BindShortcuts"),
-            {sessionHandle(), QVariant::fromValue(ourShortcuts()), QString(), QVariantMap{}},
-            [self](const QVariantMap& results) {
-                if (self)
-                    self->bindUnlessListed(results, &GlobalShortcutsPortal::reportUnbound);
-            });
+    request(method, std::move(arguments), [self, next](const QVariantMap& results) {
+        if (self)
+            self->bindUnlessListed(results, next);
+    });
 }
 
 // Bound only where the portal's answer lists the shortcut; otherwise the next step.
-void GlobalShortcutsPortal::bindUnlessListed(const QVariantMap& results,
-                                             void (GlobalShortcutsPortal::*next)()) {
+void GlobalShortcutsPortal::bindUnlessListed(const QVariantMap& results, Step next) {
     if (session.isEmpty())
         return;
     if (ourShortcutIn(results.value(QStringLiteral("shortcuts"))))

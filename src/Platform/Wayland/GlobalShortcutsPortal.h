@@ -36,10 +36,15 @@ private:
     // a granted request to `then`; a refusal or a missing portal is logged.
     void request(const QString& method, QVariantList arguments,
                  std::function<void(const QVariantMap&)> then);
+    // What follows an answer that does not list our shortcut.
+    using Step = void (GlobalShortcutsPortal::*)();
+
     void createSession();
     void listShortcuts();
     void bindShortcut();
-    void bindUnlessListed(const QVariantMap& results, void (GlobalShortcutsPortal::*next)());
+    // Calls `method` on our session; bound where its answer lists the shortcut, else `next`.
+    void askOnSession(const QString& method, QVariantList arguments, Step next);
+    void bindUnlessListed(const QVariantMap& results, Step next);
     void reportUnbound();
     QVariant sessionHandle() const;
     void markBound();
