@@ -20,9 +20,10 @@ case "$release" in
     clang_runtime=libclang-rt-19-dev
     svg_icon_engine=qt6-svg-plugins
     kde_shortcuts=(kglobalacceld)
-    # Plasma 6 and GNOME 48 headless: KWin's RemoteDesktop portal needs PipeWire and
-    # kwin-common, and plasma-workspace for the dialog that grants it; GNOME Shell with its
-    # portal backend
+    # Plasma 6 and GNOME 48 headless: KWin 6's RemoteDesktop portal grants a keyboard only with
+    # PipeWire running and KWin's common parts (its screencast protocol) in place;
+    # plasma-workspace brings the permission dialog and the pre-authorization the KDE tests
+    # give; GNOME Shell with its portal backend
     current_desktops=(pipewire kwin-common plasma-workspace gnome-shell xdg-desktop-portal-gnome)
     ;;
 esac
@@ -67,6 +68,8 @@ lean_packages=(
     # KDE Plasma's routes on Wayland: a headless KWin with the desktop's portal and its KDE
     # backend (on Debian 12 a Qt 5 program, so Qt 5's Wayland platform), and kglobalaccel
     kwin-wayland xdg-desktop-portal xdg-desktop-portal-kde "${kde_shortcuts[@]}"
+    # X11 applications on a Wayland desktop (the KDE tests type into an xterm under Xwayland)
+    xwayland
     # Plasma's terminal as a typing target (foot dies on KWin's virtual output, which has no
     # physical size)
     konsole

@@ -417,7 +417,12 @@ void TypeManager::restoreClipboard(const PasteboardContents& saved) {
         return;
     }
     pasteboard().clearContents();
-    pasteboard().setContents(saved);
+    if (!pasteboard().setContents(saved)) {
+        Log::line(QStringLiteral("TypeManager: The clipboard could not be restored: the emoji "
+                                 "stays on it, in place of %1")
+                      .arg(saved.summary()));
+        return;
+    }
     Log::line(QStringLiteral("TypeManager: Clipboard restored to: %1").arg(saved.summary()));
 }
 

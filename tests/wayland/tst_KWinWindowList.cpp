@@ -15,14 +15,16 @@
 namespace {
 
 const QString kOwnAppId = QStringLiteral("marblequill");
+const QString kKWinError = QStringLiteral("TypeError: Property 'clientList' of object "
+                                          "KWin::QtScriptWorkspaceWrapper is not a function");
 
 // The list on a thread of its own, as the picker has it, reachable on the bus; a client as
 // KWin and a client as anyone else.
 class ReportedWindows {
 public:
-    ReportedWindows()
+    explicit ReportedWindows(KWinWindowList::FirstReportHandler onFirstReport = {})
         : bus(folder.path())
-        , list(std::make_unique<KWinWindowList>(kOwnAppId)) {
+        , list(std::make_unique<KWinWindowList>(kOwnAppId, std::move(onFirstReport))) {
         list->moveToThread(&thread);
         thread.start();
         picker = connect(QStringLiteral("picker"));
@@ -92,6 +94,8 @@ private slots:
     void frontmostIsTheLastActiveWindowNotOurs();
     void applicationsOnceEachByTheirLatestWindow();
     void othersThanKWinAreIgnored();
+    void firstReportSaysWhetherTheScriptRuns_data();
+    void firstReportSaysWhetherTheScriptRuns();
 };
 
 // Our panel coming to the front leaves the frontmost application as it was; a window that
@@ -103,7 +107,8 @@ void TestKWinWindowList::frontmostIsTheLastActiveWindowNotOurs() {
                           reported.window(QStringLiteral("{a}"), QStringLiteral("zenity"), 10))
                 .type() == QDBusMessage::ReplyMessage);
     reported.fromKWin(QStringLiteral("windowsListed"));
-    QVERIFY(reported.windows().waitUntilListed(std::chrono::milliseconds(0)));
+    QCOMPARE(reported.windows().waitForFirstReport(std::chrono::milliseconds(0)).reporting,
+             KWinWindowList::Reporting::listed);
     QCOMPARE(frontmostClass(reported.windows()), std::nullopt);
 
     reported.fromKWin(QStringLiteral("windowActivated"),
@@ -159,6 +164,56 @@ void TestKWinWindowList::othersThanKWinAreIgnored() {
     // Answered once: a later run of the script activates nothing.
     QCOMPARE(reported.fromKWin(QStringLiteral("windowToActivate")).arguments().value(0).toString(),
              QString());
+}
+
+using Reporting = KWinWindowList::Reporting;
+Q_DECLARE_METATYPE(Reporting)
+
+void TestKWinWindowList::firstReportSaysWhetherTheScriptRuns_data() {
+    QTest::addColumn<QStringList>("fromKWin");
+    QTest::addColumn<QStringList>("fromStranger");
+    QTest::addColumn<Reporting>("reporting");
+    QTest::addColumn<QString>("failure");
+    const QString listed = QStringLiteral("windowsListed");
+    const QString failed = QStringLiteral("scriptFailed");
+    QTest::newRow("listed") << QStringList{listed} << QStringList{} << Reporting::listed
+                            << QString();
+    QTest::newRow("failed in KWin")
+        << QStringList{failed} << QStringList{} << Reporting::failed << kKWinError;
+    // The first report stands: a later one changes nothing.
+    QTest::newRow("failed after listing")
+        << QStringList{listed, failed} << QStringList{} << Reporting::listed << QString();
+    // Nothing said by KWin: the wait runs out, whatever others claim.
+    QTest::newRow("only a stranger reports")
+        << QStringList{} << QStringList{listed, failed} << Reporting::awaited << QString();
+}
+
+// A script that does not run through says so at once, with KWin's error, so that nothing waits
+// on reports that will never come; only KWin's own word counts, and only its first.
+void TestKWinWindowList::firstReportSaysWhetherTheScriptRuns() {
+    QFETCH(QStringList, fromKWin);
+    QFETCH(QStringList, fromStranger);
+    QFETCH(Reporting, reporting);
+    QFETCH(QString, failure);
+    std::vector<Reporting> handled;
+    ReportedWindows reported([&handled](const KWinWindowList::FirstReport& first) {
+        handled.push_back(first.reporting);
+    });
+    const auto argumentsOf = [](const QString& method) {
+        return method == QLatin1String("scriptFailed") ? QVariantList{kKWinError} : QVariantList{};
+    };
+    for (const QString& method : fromStranger)
+        reported.fromStranger(method, argumentsOf(method));
+    for (const QString& method : fromKWin)
+        reported.fromKWin(method, argumentsOf(method));
+
+    const KWinWindowList::FirstReport first =
+        reported.windows().waitForFirstReport(std::chrono::milliseconds(50));
+    QCOMPARE(first.reporting, reporting);
+    QCOMPARE(first.failure, failure);
+    const std::vector<Reporting> expected =
+        reporting == Reporting::awaited ? std::vector<Reporting>{} : std::vector{reporting};
+    QCOMPARE(handled, expected);
 }
 
 MQ_TEST_GUILESS_MAIN(TestKWinWindowList)

@@ -22,6 +22,8 @@ const QString kShortcut = QStringLiteral("show-emoji-picker");
 const QString kPanelClass = QStringLiteral("marblequill");
 const QString kTargetClass = QStringLiteral("zenity");
 const QString kTerminalClass = QStringLiteral("org.kde.konsole");
+// xterm's WM_CLASS class, which KWin 5 lower-cases and KWin 6 keeps.
+const QString kX11TerminalClass = QStringLiteral("XTerm");
 const QString kReportingPlugin = QStringLiteral("marblequill-window-reports");
 const QString kNoTargetWarning =
     QStringLiteral("TypeManager: WARNING - No target or previous frontmost app stored!");
@@ -50,8 +52,9 @@ int letterKey(QChar letter) {
 // a RemoteDesktop session of the test's own (KWin offers no other way in).
 class KdeDesktop {
 public:
-    explicit KdeDesktop(const QString& keyboardLayouts = QStringLiteral("us"))
-        : session(keyboardLayouts)
+    explicit KdeDesktop(const QString& keyboardLayouts = QStringLiteral("us"),
+                        KWinSession::X11Applications x11 = KWinSession::X11Applications::none)
+        : session(keyboardLayouts, x11)
         , dataService(QStringLiteral(MQ_FIXTURES_DIR "/catalog-wayland")) {}
 
     ~KdeDesktop() {
@@ -106,17 +109,11 @@ public:
     }
 
     // Konsole recording every byte typed into it, active.
-    bool openTerminal() {
-        QFile::remove(terminalFile());
-        terminal.setProcessEnvironment(session.clientEnvironment(session.folder()));
-        terminal.setWorkingDirectory(session.folder());
-        terminal.setProcessChannelMode(QProcess::MergedChannels);
-        terminal.start(QStringLiteral("konsole"),
-                       {QStringLiteral("-e"), QStringLiteral("sh"), QStringLiteral("-c"),
-                        QStringLiteral("stty raw -echo; exec cat > ") + terminalFile()});
-        // The shell has set up its line discipline once the file exists.
-        return session.waitForActiveWindow(kTerminalClass, 10000) &&
-               QTest::qWaitFor([&] { return QFile::exists(terminalFile()); });
+    bool openTerminal() { return openRecordingTerminal(QStringLiteral("konsole"), kTerminalClass); }
+
+    // xterm under Xwayland recording every byte typed into it, active.
+    bool openX11Terminal() {
+        return openRecordingTerminal(QStringLiteral("xterm"), kX11TerminalClass);
     }
 
     // What the terminal has received, once it is `bytes` long.
@@ -242,6 +239,15 @@ public:
         return clipboardText();
     }
 
+    // `text` on the clipboard, as the user copies it.
+    bool copy(const QByteArray& text) {
+        QProcess process;
+        process.setProcessEnvironment(session.clientEnvironment(session.folder()));
+        process.start(QStringLiteral("wl-copy"), {QString::fromUtf8(text)});
+        return ExternalCommand::waitForFinished(process, 5000) &&
+               QTest::qWaitFor([&] { return clipboardText() == text; }, 5000);
+    }
+
     // What wl-paste finds on the clipboard. (wl-paste 2.1 cannot list KWin's types.)
     QByteArray clipboardText() { return wlPaste({QStringLiteral("--no-newline")}); }
 
@@ -263,6 +269,19 @@ private:
     }
 
     QString terminalFile() const { return session.folder() + QStringLiteral("/terminal-bytes"); }
+
+    // `program` runs a shell that writes every byte it gets to the terminal file.
+    bool openRecordingTerminal(const QString& program, const QString& windowClass) {
+        QFile::remove(terminalFile());
+        terminal.setProcessEnvironment(session.clientEnvironment(session.folder()));
+        terminal.setWorkingDirectory(session.folder());
+        terminal.setProcessChannelMode(QProcess::MergedChannels);
+        terminal.start(program, {QStringLiteral("-e"), QStringLiteral("sh"), QStringLiteral("-c"),
+                                 QStringLiteral("stty raw -echo; exec cat > ") + terminalFile()});
+        // The shell has set up its line discipline once the file exists.
+        return session.waitForActiveWindow(windowClass, 10000) &&
+               QTest::qWaitFor([&] { return QFile::exists(terminalFile()); });
+    }
 
     QByteArray wlPaste(const QStringList& arguments) {
         QProcess process;
@@ -295,11 +314,12 @@ private slots:
     void returnPastesThroughThePortalAndKeepsTheClipboard();
     void twoQuickChoicesKeepTheClipboard();
     void terminalGetsTheEmojiWithCtrlShiftV();
+    void x11TerminalGetsTheEmojiTypedThroughXwayland();
     void targetAppGetsTheEmojiThoughAnotherIsInFront_data();
     void targetAppGetsTheEmojiThoughAnotherIsInFront();
     void reportsFromOthersThanKWinAreIgnored();
     void reportingScriptGoesWithThePicker();
-    void selfCheckNamesKWinForTheApplicationInFront();
+    void selfCheckSaysWhatItConfirmed();
 };
 
 void TestKdeDesktop::initTestCase() {
@@ -411,6 +431,26 @@ void TestKdeDesktop::terminalGetsTheEmojiWithCtrlShiftV() {
     QVERIFY(!desktop.app().lines().contains(kNoTargetWarning));
 }
 
+// xterm pastes no Ctrl+V, and the portal finds no key for an emoji: the emoji is typed into
+// xterm through Xwayland, and the clipboard keeps what the user had copied.
+void TestKdeDesktop::x11TerminalGetsTheEmojiTypedThroughXwayland() {
+    if (QStandardPaths::findExecutable(QStringLiteral("xterm")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("Xwayland")).isEmpty())
+        QSKIP("xterm or Xwayland is not installed (scripts/install-deps.sh installs them)");
+    KdeDesktop desktop(QStringLiteral("us"), KWinSession::X11Applications::throughXwayland);
+    QVERIFY(desktop.launch());
+    QVERIFY(desktop.copy("copied before"));
+    QVERIFY(desktop.openX11Terminal());
+
+    QVERIFY(desktop.openPanel());
+    QVERIFY(desktop.choose(QStringLiteral("cheerful"), kX11TerminalClass));
+    QCOMPARE(desktop.terminalBytes(4), QByteArray("😀"));
+    QVERIFY(desktop.app().lines().contains(
+        QStringLiteral("TypeManager: %1 does not paste with Ctrl+V: typing as key strokes")
+            .arg(desktop.kwin().activeWindowClass())));
+    QCOMPARE(desktop.clipboardText(), QByteArray("copied before"));
+}
+
 void TestKdeDesktop::targetAppGetsTheEmojiThoughAnotherIsInFront_data() {
     QTest::addColumn<bool>("atStartUp");
     QTest::newRow("handed to the running picker") << false;
@@ -459,7 +499,8 @@ void TestKdeDesktop::reportsFromOthersThanKWinAreIgnored() {
 }
 
 // The script file is the picker's user's alone; KWin holds the script while the picker runs,
-// Ctrl+Q takes it out, and one left behind by a picker that was killed makes way for the next.
+// Ctrl+Q takes it out, and one left behind by a picker that was killed makes way for the next,
+// which finds the shortcut still bound.
 void TestKdeDesktop::reportingScriptGoesWithThePicker() {
     KdeDesktop desktop;
     QVERIFY(desktop.launch());
@@ -472,9 +513,16 @@ void TestKdeDesktop::reportingScriptGoesWithThePicker() {
     QCOMPARE(QFileInfo(QFileInfo(desktop.reportingScript()).path()).permissions() & othersAndGroup,
              QFileDevice::Permissions());
 
+    // Binding the shortcut may open the desktop's shortcut settings once (KDE's portal does from
+    // xdg-desktop-portal 1.20 on); the binding stays with the desktop.
+    const QStringList openedFirst = desktop.kwin().openedUrls();
+    QVERIFY2(openedFirst.size() <= 1, qPrintable(openedFirst.join(u'\n')));
+
     desktop.app().kill();
     QVERIFY(desktop.kwin().isScriptLoaded(kReportingPlugin));
     QVERIFY(desktop.startPicker());
+    // The next start finds the binding and uses it: nothing opens again.
+    QCOMPARE(desktop.kwin().openedUrls(), openedFirst);
 
     QVERIFY(desktop.openPanel());
     QVERIFY(desktop.pressKeyWith(KEY_LEFTCTRL, KEY_Q));
@@ -483,14 +531,31 @@ void TestKdeDesktop::reportingScriptGoesWithThePicker() {
     QVERIFY(!desktop.kwin().isScriptLoaded(kReportingPlugin));
 }
 
-// Where the portal pastes, --check says what tells the picker the application in front.
-void TestKdeDesktop::selfCheckNamesKWinForTheApplicationInFront() {
+// Where the portal pastes, --check says what tells the picker the application in front, once
+// a script of its own has reported; the hot key counts as bound once the desktop lists it, and
+// the check's look leaves the picker's binding working.
+void TestKdeDesktop::selfCheckSaysWhatItConfirmed() {
     KdeDesktop desktop;
     QVERIFY(desktop.kwin().isRunning());
-    const QString printed = desktop.selfCheck();
-    QVERIFY2(printed.contains(QStringLiteral("[ ok ] Application in front: KWin's scripting "
-                                             "reports the active window")),
-             qPrintable(printed));
+    const QString before = desktop.selfCheck();
+    QVERIFY2(before.contains(QStringLiteral("[ ok ] Application in front: KWin's scripting "
+                                            "reports the active window")),
+             qPrintable(before));
+    QVERIFY2(
+        before.contains(QRegularExpression(QStringLiteral(
+            R"(\[warn\] Hot key on Wayland: the desktop's GlobalShortcuts portal \(version \d+\) )"
+            R"(holds no shortcut of the picker's yet\. To fix: start Marblequill)"))),
+        qPrintable(before));
+
+    QVERIFY(desktop.launch());
+    const QString after = desktop.selfCheck();
+    QVERIFY2(
+        after.contains(QRegularExpression(QStringLiteral(
+            R"(\[ ok \] Hot key on Wayland: the desktop's GlobalShortcuts portal \(version \d+\) )"
+            R"(holds the picker's shortcut, bound to \S)"))),
+        qPrintable(after));
+    QVERIFY(desktop.kwin().isScriptLoaded(kReportingPlugin));
+    QVERIFY(desktop.openPanel());
 }
 
 MQ_TEST_GUILESS_MAIN(TestKdeDesktop)

@@ -92,6 +92,8 @@ private slots:
     void refusedPermissionTypesNothingAndSaysWhy();
     void grantPersistsWhereThePortalCan_data();
     void grantPersistsWhereThePortalCan();
+    void endedSessionCopiesAndAsksAgain_data();
+    void endedSessionCopiesAndAsksAgain();
 
 private:
     // A portal session started against the stand-in, settled.
@@ -113,8 +115,11 @@ std::shared_ptr<RemoteDesktopPortal>
 TestRemoteDesktopPortal::startedPortal(StandInPortal& standIn) {
     if (!standIn.isReady())
         return nullptr;
-    auto portal = std::make_shared<RemoteDesktopPortal>(
-        QDBusConnection::connectToBus(bus->address(), QStringLiteral("picker")));
+    // A connection of its own each time: the portal learns the application's id once per
+    // connection, before its first request.
+    static int connections = 0;
+    auto portal = std::make_shared<RemoteDesktopPortal>(QDBusConnection::connectToBus(
+        bus->address(), QStringLiteral("picker %1").arg(++connections)));
     bool settled = false;
     portal->start([&settled] { settled = true; });
     if (!QTest::qWaitFor([&] { return settled; }, 5000))
@@ -130,11 +135,14 @@ void TestRemoteDesktopPortal::grantedSessionPastesWithCtrlV() {
     QStringList members;
     for (const QDBusMessage& call : standIn.calls())
         members.append(call.member());
-    QCOMPARE(members, (QStringList{QStringLiteral("CreateSession"), QStringLiteral("SelectDevices"),
-                                   QStringLiteral("Start")}));
-    const QVariantMap devices = qdbus_cast<QVariantMap>(standIn.calls().at(1).arguments().at(1));
+    // The application is named by its .desktop file before the first session (GNOME 48 refuses
+    // sessions of unnamed applications).
+    QCOMPARE(members, (QStringList{QStringLiteral("Register"), QStringLiteral("CreateSession"),
+                                   QStringLiteral("SelectDevices"), QStringLiteral("Start")}));
+    QCOMPARE(standIn.registeredApplications().values(), QStringList{QStringLiteral("marblequill")});
+    const QVariantMap devices = qdbus_cast<QVariantMap>(standIn.calls().at(2).arguments().at(1));
     QCOMPARE(devices.value(QStringLiteral("types")).toUInt(), 1u);
-    const QString session = standIn.calls().at(1).arguments().at(0).value<QDBusObjectPath>().path();
+    const QString session = standIn.calls().at(2).arguments().at(0).value<QDBusObjectPath>().path();
 
     const WaylandAccessibility trust(false, kNoKeyboard, portal);
     QVERIFY(trust.isTrusted());
@@ -227,6 +235,52 @@ void TestRemoteDesktopPortal::grantPersistsWhereThePortalCan() {
     }
     for (const QString& token : {kEarlierToken, standIn.lastRestoreToken()})
         QVERIFY(token.isEmpty() || !LogCapture::captured().join(u'\n').contains(token));
+}
+
+// How the desktop ends a granted session.
+enum class Ending { closedByUser, keysRefused };
+Q_DECLARE_METATYPE(Ending)
+
+void TestRemoteDesktopPortal::endedSessionCopiesAndAsksAgain_data() {
+    QTest::addColumn<Ending>("ending");
+    QTest::newRow("stopped from the desktop's indicator") << Ending::closedByUser;
+    QTest::newRow("keys answered with an error") << Ending::keysRefused;
+}
+
+// The user stops the remote control from GNOME's top bar: typing is no longer trusted, so the
+// next choice is copied, and reading why asks the portal again, so that the choice after it
+// types once the user grants it anew.
+void TestRemoteDesktopPortal::endedSessionCopiesAndAsksAgain() {
+    QFETCH(Ending, ending);
+    StandInPortal standIn(bus->address());
+    const std::shared_ptr<RemoteDesktopPortal> portal = startedPortal(standIn);
+    QVERIFY(portal);
+    QCOMPARE(portal->state(), RemoteDesktopPortal::State::granted);
+    const WaylandAccessibility trust(false, kNoKeyboard, portal);
+    WaylandSyntheticEvents events(nullptr, portal);
+    if (ending == Ending::closedByUser) {
+        QVERIFY(standIn.closeRemoteDesktopSession());
+    } else {
+        standIn.setRefusesKeys(true);
+        QVERIFY(events.postKey(VirtualKey::V, ModifierFlag::Command));
+    }
+    QTRY_COMPARE(portal->state(), RemoteDesktopPortal::State::closed);
+    QVERIFY(!trust.isTrusted());
+    QVERIFY(!events.postKey(VirtualKey::V, ModifierFlag::Command));
+    const auto sessionsAsked = [&] {
+        return std::count_if(standIn.calls().begin(), standIn.calls().end(),
+                             [](const QDBusMessage& call) {
+                                 return call.member() == QLatin1String("CreateSession");
+                             });
+    };
+    QCOMPARE(sessionsAsked(), 1);
+
+    standIn.setRefusesKeys(false);
+    QVERIFY(trust.obstacle().contains(QStringLiteral("the next choice asks for it again")));
+    QTRY_COMPARE(portal->state(), RemoteDesktopPortal::State::granted);
+    QCOMPARE(sessionsAsked(), 2);
+    QVERIFY(trust.isTrusted());
+    QVERIFY(events.postKey(VirtualKey::V, ModifierFlag::Command));
 }
 
 MQ_TEST_MAIN_WITH(QGuiApplication, TestRemoteDesktopPortal)

@@ -317,7 +317,8 @@ void TestWaylandPicker::portalShortcutTogglesThePanel() {
     for (const QDBusMessage& call : portal.calls())
         members.append(call.member());
     QCOMPARE(members,
-             (QStringList{QStringLiteral("CreateSession"), QStringLiteral("BindShortcuts")}));
+             (QStringList{QStringLiteral("Register"), QStringLiteral("CreateSession"),
+                          QStringLiteral("ListShortcuts"), QStringLiteral("BindShortcuts")}));
     const QDBusMessage& binding = portal.calls().last();
     QCOMPARE(binding.arguments().at(0).value<QDBusObjectPath>().path().section(u'/', -1),
              QStringLiteral("marblequill"));
@@ -351,7 +352,8 @@ void TestWaylandPicker::portalShortcutTogglesThePanel() {
     QCOMPARE(session.sway().focusedAppId(), QStringLiteral("foot"));
 }
 
-// The compositor, the typing route it offers and the hot key's route, as --check finds them.
+// The compositor, the typing route it offers and the hot key's route, as --check finds them:
+// only what it confirmed is "ok".
 void TestWaylandPicker::selfCheckReportsTheWaylandRoutes() {
     WaylandPickerSession session;
     QVERIFY(session.launch());
@@ -366,7 +368,9 @@ void TestWaylandPicker::selfCheckReportsTheWaylandRoutes() {
           QStringLiteral("[ ok ] Virtual keyboard: the compositor offers zwp_virtual_keyboard_v1"),
           QStringLiteral("[ ok ] Clipboard after a paste: the compositor offers "
                          "zwlr_data_control_manager_v1"),
-          QStringLiteral("[ ok ] Hot key on Wayland: ")}) {
+          // The binding of the test's sway, read from its configuration.
+          QStringLiteral("[ ok ] Hot key on Wayland: sway binds Ctrl+Mod4+space to "
+                         "\"marblequill --toggle\"")}) {
         QVERIFY2(std::any_of(lines.begin(), lines.end(),
                              [&](const QString& line) { return line.startsWith(expected); }),
                  qPrintable(lines.join(u'\n')));

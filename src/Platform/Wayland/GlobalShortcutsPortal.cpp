@@ -3,68 +3,38 @@
 #include "Platform/Foundation/Log.h"
 #include "Platform/Wayland/DesktopPortal.h"
 #include "Platform/Wayland/PortalRequest.h"
+#include "Platform/Wayland/PortalShortcut.h"
 
-#include <QDBusArgument>
 #include <QDBusMessage>
-#include <QDBusMetaType>
 #include <QPointer>
 
 #include <algorithm>
 
 namespace {
 
-// The shortcut as the portal's a(sa{sv}) wants it.
-struct Shortcut {
-    QString id;
-    QVariantMap properties;
-};
-
-QDBusArgument& operator<<(QDBusArgument& argument, const Shortcut& shortcut) {
-    argument.beginStructure();
-    argument << shortcut.id << shortcut.properties;
-    argument.endStructure();
-    return argument;
-}
-
-const QDBusArgument& operator>>(const QDBusArgument& argument, Shortcut& shortcut) {
-    argument.beginStructure();
-    argument >> shortcut.id >> shortcut.properties;
-    argument.endStructure();
-    return argument;
-}
-
-} // namespace
-
-Q_DECLARE_METATYPE(Shortcut)
-
-namespace {
-
-QList<Shortcut> ourShortcuts() {
+QList<PortalShortcut> ourShortcuts() {
     return {{QString::fromLatin1(GlobalShortcutsPortal::shortcutId),
              {{QStringLiteral("description"), QStringLiteral("Show emoji picker")},
               {QStringLiteral("preferred_trigger"), QStringLiteral("CTRL+LOGO+space")}}}};
 }
 
-bool listsOurShortcut(const QVariant& shortcuts) {
-    const auto argument = shortcuts.value<QDBusArgument>();
-    if (argument.currentSignature() != QLatin1String("a(sa{sv})"))
-        return false;
-    QList<Shortcut> listed;
-    argument >> listed;
-    return std::any_of(listed.cbegin(), listed.cend(), [](const Shortcut& shortcut) {
-        return shortcut.id == QLatin1String(GlobalShortcutsPortal::shortcutId);
-    });
-}
-
 } // namespace
+
+std::optional<QVariantMap> GlobalShortcutsPortal::ourShortcutIn(const QVariant& shortcuts) {
+    const QList<PortalShortcut> listed = PortalShortcut::listIn(shortcuts);
+    const auto ours =
+        std::find_if(listed.cbegin(), listed.cend(), [](const PortalShortcut& shortcut) {
+            return shortcut.id == QLatin1String(shortcutId);
+        });
+    return ours == listed.cend() ? std::nullopt : std::optional(ours->properties);
+}
 
 GlobalShortcutsPortal::GlobalShortcutsPortal(QDBusConnection bus, std::function<void()> onActivated,
                                              QObject* parent)
     : QObject(parent)
     , bus(std::move(bus))
     , onActivated(std::move(onActivated)) {
-    qDBusRegisterMetaType<Shortcut>();
-    qDBusRegisterMetaType<QList<Shortcut>>();
+    PortalShortcut::registerType();
 }
 
 void GlobalShortcutsPortal::bind() {
@@ -74,8 +44,16 @@ void GlobalShortcutsPortal::bind() {
     bus.connect(DesktopPortal::service, DesktopPortal::path,
                 DesktopPortal::globalShortcutsInterface, QStringLiteral("Activated"), this,
                 SLOT(handleActivated(QDBusMessage)));
-    // KDE Plasma 5.27 binds only the shortcuts offered with the session (and answers
-    // BindShortcuts by opening its settings page); newer portals bind them in BindShortcuts.
+    QPointer<GlobalShortcutsPortal> self(this);
+    DesktopPortal::whenRegistered(bus, [self] {
+        if (self)
+            self->createSession();
+    });
+}
+
+// KDE Plasma 5.27 binds only the shortcuts offered with the session; portals from 1.20 on drop
+// them from CreateSession and bind in BindShortcuts.
+void GlobalShortcutsPortal::createSession() {
     QPointer<GlobalShortcutsPortal> self(this);
     request(QStringLiteral("CreateSession"),
             {QVariantMap{{QStringLiteral("session_handle_token"), QStringLiteral("marblequill")},
@@ -84,24 +62,48 @@ void GlobalShortcutsPortal::bind() {
                 if (!self)
                     return;
                 self->session = results.value(QStringLiteral("session_handle")).toString();
-                if (listsOurShortcut(results.value(QStringLiteral("shortcuts"))))
-                    self->markBound();
-                else
-                    self->bindShortcut();
+                self->bindUnlessListed(results, &GlobalShortcutsPortal::listShortcuts);
             });
 }
 
+// A binding the desktop keeps from an earlier start is there to use: asking again makes KDE's
+// portal open its settings page each time.
+void GlobalShortcutsPortal::listShortcuts() {
+    askOnSession(QStringLiteral("ListShortcuts"), {sessionHandle(), QVariantMap{}},
+                 &GlobalShortcutsPortal::bindShortcut);
+}
+
 void GlobalShortcutsPortal::bindShortcut() {
+    askOnSession(QStringLiteral("BindShortcuts"),
+                 {sessionHandle(), QVariant::fromValue(ourShortcuts()), QString(), QVariantMap{}},
+                 &GlobalShortcutsPortal::reportUnbound);
+}
+
+void GlobalShortcutsPortal::askOnSession(const QString& method, QVariantList arguments, Step next) {
+    QPointer<GlobalShortcutsPortal> self(this);
+    request(method, std::move(arguments), [self, next](const QVariantMap& results) {
+        if (self)
+            self->bindUnlessListed(results, next);
+    });
+}
+
+// Bound only where the portal's answer lists the shortcut; otherwise the next step.
+void GlobalShortcutsPortal::bindUnlessListed(const QVariantMap& results, Step next) {
     if (session.isEmpty())
         return;
-    QPointer<GlobalShortcutsPortal> self(this);
-    request(QStringLiteral("BindShortcuts"),
-            {QVariant::fromValue(QDBusObjectPath(session)), QVariant::fromValue(ourShortcuts()),
-             QString(), QVariantMap{}},
-            [self](const QVariantMap&) {
-                if (self)
-                    self->markBound();
-            });
+    if (ourShortcutIn(results.value(QStringLiteral("shortcuts"))))
+        markBound();
+    else
+        (this->*next)();
+}
+
+void GlobalShortcutsPortal::reportUnbound() {
+    Log::line(QStringLiteral("[Marblequill] The GlobalShortcuts portal bound no shortcut: the "
+                             "desktop's own shortcut can run \"marblequill --toggle\""));
+}
+
+QVariant GlobalShortcutsPortal::sessionHandle() const {
+    return QVariant::fromValue(QDBusObjectPath(session));
 }
 
 void GlobalShortcutsPortal::markBound() {
@@ -132,7 +134,8 @@ void GlobalShortcutsPortal::request(const QString& method, QVariantList argument
 // Activated(o session_handle, s shortcut_id, t timestamp, a{sv} options)
 void GlobalShortcutsPortal::handleActivated(const QDBusMessage& message) {
     const QVariantList arguments = message.arguments();
-    if (arguments.size() < 2 || !onActivated)
+    // Presses count only for a shortcut the desktop said it bound.
+    if (arguments.size() < 2 || !onActivated || !bound)
         return;
     if (arguments.at(0).value<QDBusObjectPath>().path() == session &&
         arguments.at(1).toString() == QLatin1String(shortcutId))

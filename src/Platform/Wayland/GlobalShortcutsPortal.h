@@ -7,6 +7,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <optional>
 
 // One shortcut bound through the desktop's GlobalShortcuts portal
 // (org.freedesktop.portal.GlobalShortcuts), where the desktop offers it: the desktop owns the
@@ -24,6 +25,8 @@ public:
     // Ctrl+Super+Space. Does nothing when already asked; the answer comes later.
     void bind();
     bool isBound() const { return bound; }
+    // The properties of our shortcut in a list of the portal's (a(sa{sv})), when it is there.
+    static std::optional<QVariantMap> ourShortcutIn(const QVariant& shortcuts);
 
 private slots:
     void handleActivated(const QDBusMessage& message);
@@ -33,7 +36,17 @@ private:
     // a granted request to `then`; a refusal or a missing portal is logged.
     void request(const QString& method, QVariantList arguments,
                  std::function<void(const QVariantMap&)> then);
+    // What follows an answer that does not list our shortcut.
+    using Step = void (GlobalShortcutsPortal::*)();
+
+    void createSession();
+    void listShortcuts();
     void bindShortcut();
+    // Calls `method` on our session; bound where its answer lists the shortcut, else `next`.
+    void askOnSession(const QString& method, QVariantList arguments, Step next);
+    void bindUnlessListed(const QVariantMap& results, Step next);
+    void reportUnbound();
+    QVariant sessionHandle() const;
     void markBound();
 
     QDBusConnection bus;

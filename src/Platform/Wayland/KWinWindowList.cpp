@@ -21,8 +21,9 @@ std::optional<QString> nonEmpty(const QString& text) {
 const QString KWinWindowList::path = QStringLiteral("/com/marblequill/KWinWindowList");
 const QString KWinWindowList::interface = QStringLiteral("com.marblequill.KWinWindowList");
 
-KWinWindowList::KWinWindowList(QString ownAppId)
-    : ownAppId(std::move(ownAppId)) {}
+KWinWindowList::KWinWindowList(QString ownAppId, FirstReportHandler onFirstReport)
+    : ownAppId(std::move(ownAppId))
+    , onFirstReport(std::move(onFirstReport)) {}
 
 std::optional<RunningApplication> KWinWindowList::lastForeignActive() const {
     QMutexLocker lock(&mutex);
@@ -54,12 +55,13 @@ std::vector<RunningApplication> KWinWindowList::applications() const {
     return result;
 }
 
-bool KWinWindowList::waitUntilListed(std::chrono::milliseconds timeout) const {
+KWinWindowList::FirstReport
+KWinWindowList::waitForFirstReport(std::chrono::milliseconds timeout) const {
     QMutexLocker lock(&mutex);
     const QDeadlineTimer deadline(timeout);
-    while (!listed && changed.wait(&mutex, deadline)) {
+    while (firstReport.reporting == Reporting::awaited && changed.wait(&mutex, deadline)) {
     }
-    return listed;
+    return firstReport;
 }
 
 std::optional<QString> KWinWindowList::idOf(const RunningApplication& application) const {
@@ -131,8 +133,23 @@ void KWinWindowList::windowsListed() {
     if (!isFromKWin())
         return;
     QMutexLocker lock(&mutex);
-    listed = true;
+    settleFirstReport(Reporting::listed, {});
+}
+
+void KWinWindowList::scriptFailed(const QString& error) {
+    if (!isFromKWin())
+        return;
+    QMutexLocker lock(&mutex);
+    settleFirstReport(Reporting::failed, error);
+}
+
+void KWinWindowList::settleFirstReport(Reporting reporting, const QString& failure) {
+    if (firstReport.reporting != Reporting::awaited)
+        return;
+    firstReport = {reporting, failure};
     changed.wakeAll();
+    if (onFirstReport)
+        onFirstReport(firstReport);
 }
 
 QString KWinWindowList::windowToActivate() {

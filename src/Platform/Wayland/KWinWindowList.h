@@ -9,6 +9,7 @@
 #include <QWaitCondition>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -23,14 +24,25 @@ public:
     static const QString path;
     static const QString interface;
 
+    // What the script has said of itself: nothing yet, every window listed, or that it failed.
+    enum class Reporting { awaited, listed, failed };
+    struct FirstReport {
+        Reporting reporting = Reporting::awaited;
+        // KWin's error, when the script failed.
+        QString failure;
+    };
+    // Runs once, on this object's thread, when the script first says how it went.
+    using FirstReportHandler = std::function<void(const FirstReport&)>;
+
     // `ownAppId` is our windows' resource class: they never count as the frontmost application.
-    explicit KWinWindowList(QString ownAppId);
+    explicit KWinWindowList(QString ownAppId, FirstReportHandler onFirstReport = {});
 
     // The application whose window was active last, ours aside, while that window is open.
     std::optional<RunningApplication> lastForeignActive() const;
     // Each application once, by its most recently active window, in the order they appeared.
     std::vector<RunningApplication> applications() const;
-    bool waitUntilListed(std::chrono::milliseconds timeout) const;
+    // What the script said first, once it has said it or `timeout` has passed.
+    FirstReport waitForFirstReport(std::chrono::milliseconds timeout) const;
 
     // KWin's id of the window behind `application`, while it is open.
     std::optional<QString> idOf(const RunningApplication& application) const;
@@ -49,6 +61,8 @@ public slots:
                                       const QString& caption, const QString& pid);
     Q_SCRIPTABLE void windowRemoved(const QString& id);
     Q_SCRIPTABLE void windowsListed();
+    // The script met an error (an API this KWin does not have) and reports no more.
+    Q_SCRIPTABLE void scriptFailed(const QString& error);
     Q_SCRIPTABLE QString windowToActivate();
 
 private:
@@ -60,12 +74,15 @@ private:
 
     bool isFromKWin() const;
     // The caller holds the mutex.
+    void settleFirstReport(Reporting reporting, const QString& failure);
+    // The caller holds the mutex.
     void store(const QString& id, const QString& resourceClass, const QString& caption,
                const QString& pid);
     Window* find(const QString& id);
     const Window* find(const QString& id) const;
 
     const QString ownAppId;
+    const FirstReportHandler onFirstReport;
     mutable QMutex mutex;
     mutable QWaitCondition changed;
     std::vector<Window> windows;
@@ -74,5 +91,5 @@ private:
     QString pendingActivation;
     quint64 activations = 0;
     quint64 nextHandle = 1;
-    bool listed = false;
+    FirstReport firstReport;
 };

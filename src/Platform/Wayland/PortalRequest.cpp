@@ -4,6 +4,9 @@
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -47,6 +50,43 @@ void PortalRequest::send(QDBusConnection bus, const QString& interface, const QS
                 if (done->isError())
                     request->finish({std::nullopt, {}, done->error().message()});
             });
+}
+
+QString PortalRequest::describe(const Answer& answer, const QString& method) {
+    if (!answer.response)
+        return QStringLiteral("no answer to %1 (%2)").arg(method, answer.error);
+    if (*answer.response == 1)
+        return QStringLiteral("%1 was cancelled").arg(method);
+    return QStringLiteral("%1 ended without a result (response %2)")
+        .arg(method)
+        .arg(*answer.response);
+}
+
+// The registration may answer after the wait has ended: what it continues with checks that the
+// wait is still there.
+PortalRequest::Answer PortalRequest::sendAndWait(const QDBusConnection& bus,
+                                                 const QString& interface, const QString& method,
+                                                 QVariantList arguments, int timeoutMs) {
+    QEventLoop loop;
+    QPointer<QEventLoop> waiting(&loop);
+    auto answer = std::make_shared<std::optional<Answer>>();
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    DesktopPortal::whenRegistered(bus, [=]() mutable {
+        if (!waiting)
+            return;
+        send(
+            bus, interface, method, std::move(arguments),
+            [answer, waiting](const Answer& answered) {
+                *answer = answered;
+                if (waiting)
+                    waiting->quit();
+            },
+            waiting);
+    });
+    if (!*answer)
+        loop.exec();
+    return answer->value_or(
+        Answer{std::nullopt, {}, QStringLiteral("no answer within %1 ms").arg(timeoutMs)});
 }
 
 void PortalRequest::handleResponse(uint response, const QVariantMap& results) {

@@ -27,6 +27,13 @@ public:
     // map, which gets the request's handle token. `handler` runs once, on the main thread.
     static void send(QDBusConnection bus, const QString& interface, const QString& method,
                      QVariantList arguments, Handler handler, QObject* parent);
+    // What became of `method` when it was not granted, for a check's line.
+    static QString describe(const Answer& answer, const QString& method);
+    // The same, waiting up to `timeoutMs` for the answer in an event loop of its own, once the
+    // application is registered with the portal: for checks, not for the running picker. An
+    // answer that does not come in time is an error.
+    static Answer sendAndWait(const QDBusConnection& bus, const QString& interface,
+                              const QString& method, QVariantList arguments, int timeoutMs);
 
 private slots:
     void handleResponse(uint response, const QVariantMap& results);

@@ -21,6 +21,7 @@ constexpr uint kPersistUntilRevoked = 2;
 // Each portal session needs a path of its own: KDE's portal fails a second session on a path
 // the GlobalShortcuts session already took.
 const QString sessionToken = QStringLiteral("marblequill_typing");
+const QString sessionInterface = QStringLiteral("org.freedesktop.portal.Session");
 
 } // namespace
 
@@ -37,7 +38,11 @@ void RemoteDesktopPortal::start(std::function<void()> settled) {
         return;
     }
     current = State::asking;
-    readVersion();
+    QPointer<RemoteDesktopPortal> self(this);
+    DesktopPortal::whenRegistered(bus, [self] {
+        if (self)
+            self->readVersion();
+    });
 }
 
 // A portal that does not say is taken for the first version, which knows no restore tokens.
@@ -91,6 +96,7 @@ void RemoteDesktopPortal::startSession() {
                     return;
                 }
                 keepRestoreToken(granted.value(QStringLiteral("restore_token")).toString());
+                followSession(true);
                 settle(State::granted);
             });
 }
@@ -106,6 +112,42 @@ void RemoteDesktopPortal::keepRestoreToken(const QString& token) {
         Log::line(QStringLiteral("[Marblequill] Could not keep the permission to type for the "
                                  "next start in %1")
                       .arg(RemoteDesktopRestoreToken::path()));
+}
+
+// The desktop tells of a session it ends (GNOME's top-bar indicator stops it) with the
+// session's Closed signal.
+void RemoteDesktopPortal::followSession(bool follow) {
+    const QString closed = QStringLiteral("Closed");
+    if (follow)
+        bus.connect(DesktopPortal::service, session, sessionInterface, closed, this,
+                    SLOT(handleClosed()));
+    else
+        bus.disconnect(DesktopPortal::service, session, sessionInterface, closed, this,
+                       SLOT(handleClosed()));
+}
+
+void RemoteDesktopPortal::handleClosed() {
+    lose(QStringLiteral("the desktop ended the permission to type (stopped from its "
+                        "indicator)"));
+}
+
+// Keys waiting for the lost session go nowhere; the next choice is copied until a new session
+// is granted.
+void RemoteDesktopPortal::lose(const QString& reason) {
+    if (current != State::granted)
+        return;
+    followSession(false);
+    pendingKeys.clear();
+    settle(State::closed, reason + QStringLiteral("; the next choice asks for it again"));
+}
+
+void RemoteDesktopPortal::askAgainIfClosed() {
+    if (current != State::closed)
+        return;
+    current = State::idle;
+    session.clear();
+    tokenOffered = false;
+    start();
 }
 
 QVariant RemoteDesktopPortal::sessionHandle() const {
@@ -149,6 +191,9 @@ void RemoteDesktopPortal::sendNextKey() {
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this](QDBusPendingCallWatcher* answered) {
                 answered->deleteLater();
+                if (answered->isError())
+                    lose(QStringLiteral("the RemoteDesktop portal refused a key (%1)")
+                             .arg(answered->error().message()));
                 sendNextKey();
             });
 }

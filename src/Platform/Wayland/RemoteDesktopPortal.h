@@ -16,7 +16,9 @@
 class RemoteDesktopPortal : public QObject {
     Q_OBJECT
 public:
-    enum class State { idle, asking, granted, refused, unavailable };
+    // Closed: granted, then ended by the desktop (the user stopped it from the desktop's
+    // indicator) or refusing keys.
+    enum class State { idle, asking, granted, refused, unavailable, closed };
 
     explicit RemoteDesktopPortal(QDBusConnection bus, QObject* parent = nullptr);
 
@@ -24,6 +26,8 @@ public:
     // on the main thread, when the answer is known.
     void start(std::function<void()> onSettled = {});
     State state() const { return current; }
+    // Asks for a new session once the last one was closed; the desktop may ask the user again.
+    void askAgainIfClosed();
     // Why the session is not granted, for the log; empty once it is.
     QString obstacle() const;
 
@@ -33,6 +37,9 @@ public:
     bool sendKeycode(int evdevCode, bool pressed);
     bool sendKeysym(quint32 keysym, bool pressed);
 
+private slots:
+    void handleClosed();
+
 private:
     void readVersion();
     void createSession();
@@ -40,6 +47,8 @@ private:
     QVariantMap deviceOptions();
     void startSession();
     void keepRestoreToken(const QString& token);
+    void followSession(bool follow);
+    void lose(const QString& why);
     QVariant sessionHandle() const;
     void request(const QString& method, QVariantList arguments,
                  std::function<void(const QVariantMap&)> then);

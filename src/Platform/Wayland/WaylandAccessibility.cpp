@@ -29,6 +29,9 @@ QString WaylandAccessibility::obstacle() const {
                                        ? QStringLiteral("the RemoteDesktop portal has not "
                                                         "answered yet")
                                        : portal->obstacle();
+    // Read when a choice is copied instead: a session the desktop ended is asked for again,
+    // so that the next choice can type.
+    portal->askAgainIfClosed();
     return QStringLiteral("%1, and %2.").arg(unavailable, portalObstacle);
 }
 

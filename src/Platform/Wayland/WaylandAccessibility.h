@@ -20,6 +20,8 @@ public:
     bool isTrusted() const override;
     // The portal asks the user when its session starts: nothing more to ask here.
     void requestTrust() override;
+    // Read when a choice cannot be typed: a portal session the desktop ended (the user stopped
+    // it) is asked for again then, and the next choice types once it is granted.
     QString obstacle() const override;
     QString guidance() const override;
 

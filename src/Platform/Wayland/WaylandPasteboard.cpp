@@ -75,8 +75,12 @@ Pasteboard::Read WaylandPasteboard::contentsWithin(qsizetype byteLimit,
     return dataControl->contents(byteLimit, QDeadlineTimer(budget));
 }
 
+// Without data control the compositor takes a write only from the window with the keyboard
+// focus, and says nothing when it drops one: a write without the focus is not made.
 bool WaylandPasteboard::setContents(const PasteboardContents& contents) {
-    return dataControl ? dataControl->setContents(contents) : QtPasteboard::setContents(contents);
+    if (dataControl)
+        return dataControl->setContents(contents);
+    return QGuiApplication::focusWindow() && QtPasteboard::setContents(contents);
 }
 
 void WaylandPasteboard::notifyOnNextRead(std::function<void()> callback, std::optional<quint64>) {

@@ -1,10 +1,19 @@
 #include "WaylandSessionCheck.h"
 
 #include "Platform/Wayland/DesktopPortal.h"
+#include "Platform/Wayland/GlobalShortcutsPortal.h"
 #include "Platform/Wayland/KWinScripting.h"
+#include "Platform/Wayland/KWinWindowTracker.h"
+#include "Platform/Wayland/PortalRequest.h"
+#include "Platform/Wayland/SwayBindings.h"
 #include "Platform/Wayland/WaylandConnection.h"
+#include "Platform/Wayland/WaylandDesktopPlatform.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QKeySequence>
 
 #include <wayland-client.h>
 
@@ -29,25 +38,108 @@ std::optional<uint> portalVersion(const QString& interface) {
     return version ? std::optional<uint>(version->toUInt()) : std::nullopt;
 }
 
-// Wayland gives no client a global key grab: the desktop's own binding starts the picker, or
-// the desktop binds the shortcut for us through its portal.
+// Each line says only what the check confirmed; waiting on the desktop is fine here.
+constexpr int kPortalWaitMs = 5000;
+constexpr std::chrono::milliseconds kKWinReportWait{2000};
+
+const QString ownBinding = QStringLiteral(
+    "bind Ctrl+Super+Space to \"marblequill --toggle\" in the desktop's keyboard settings "
+    "(sway: bindsym Ctrl+Mod4+space exec marblequill --toggle)");
+
+// What the desktop's GlobalShortcuts portal holds for us, asked on a session of the check's own,
+// which binds nothing and is closed again.
+struct HeldShortcut {
+    // Why the portal did not answer, when it did not.
+    QString error;
+    bool listed = false;
+    // The keys the desktop gave the shortcut, as it describes them; empty when none.
+    QString trigger;
+};
+
+HeldShortcut readHeldShortcut(const QDBusConnection& bus) {
+    const PortalRequest::Answer created = PortalRequest::sendAndWait(
+        bus, DesktopPortal::globalShortcutsInterface, QStringLiteral("CreateSession"),
+        {QVariantMap{
+            {QStringLiteral("session_handle_token"), QStringLiteral("marblequill_check")}}},
+        kPortalWaitMs);
+    const QString session = created.results.value(QStringLiteral("session_handle")).toString();
+    if (created.response != 0u || session.isEmpty())
+        return {PortalRequest::describe(created, QStringLiteral("CreateSession")), false, {}};
+    const PortalRequest::Answer listed = PortalRequest::sendAndWait(
+        bus, DesktopPortal::globalShortcutsInterface, QStringLiteral("ListShortcuts"),
+        {QVariant::fromValue(QDBusObjectPath(session)), QVariantMap{}}, kPortalWaitMs);
+    DesktopPortal::closeSession(bus, session);
+    if (listed.response != 0u)
+        return {PortalRequest::describe(listed, QStringLiteral("ListShortcuts")), false, {}};
+    const std::optional<QVariantMap> ours =
+        GlobalShortcutsPortal::ourShortcutIn(listed.results.value(QStringLiteral("shortcuts")));
+    if (!ours)
+        return {{}, false, {}};
+    return {{}, true, ours->value(QStringLiteral("trigger_description")).toString()};
+}
+
+// Plasma 5.27's portal lists only what a session itself was offered: KDE's shortcut service,
+// which holds what the portal bound, is asked instead, where it runs.
+std::optional<QString> kdeShortcutKeys(const QDBusConnection& bus) {
+    const QString service = QStringLiteral("org.kde.kglobalaccel");
+    if (!bus.interface() || !bus.interface()->isServiceRegistered(service).value())
+        return std::nullopt;
+    QDBusMessage call = QDBusMessage::createMethodCall(service, QStringLiteral("/kglobalaccel"),
+                                                       QStringLiteral("org.kde.KGlobalAccel"),
+                                                       QStringLiteral("shortcut"));
+    call << QStringList{QString::fromLatin1(WaylandDesktopPlatform::appId),
+                        QString::fromLatin1(GlobalShortcutsPortal::shortcutId), QString(),
+                        QString()};
+    const QDBusMessage reply = bus.call(call, QDBus::Block, kPortalWaitMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return std::nullopt;
+    const QList<int> keys = qdbus_cast<QList<int>>(reply.arguments().first());
+    if (keys.isEmpty() || keys.first() == 0)
+        return std::nullopt;
+    return QKeySequence(keys.first()).toString(QKeySequence::PortableText);
+}
+
+// Wayland gives no client a global key grab: the desktop binds the shortcut for us through its
+// portal, or its own binding runs the picker. Only a binding found is reported as one.
 SelfCheckResult hotkey() {
-    const QString binding =
-        QStringLiteral("the desktop's own shortcut can run \"marblequill --toggle\"");
-    if (const std::optional<uint> version = portalVersion(DesktopPortal::globalShortcutsInterface))
+    if (const std::optional<QString> keys = SwayBindings::toggleBinding())
         return {hotkeyBinding,
                 true,
                 false,
-                QStringLiteral("the desktop's GlobalShortcuts portal (version %1) binds "
-                               "Ctrl+Super+Space; %2 too")
-                    .arg(*version)
-                    .arg(binding),
+                QStringLiteral("sway binds %1 to \"marblequill --toggle\"").arg(*keys),
                 {}};
-    return {hotkeyBinding,
-            true,
-            false,
-            QStringLiteral("Wayland lets no client grab keys: %1").arg(binding),
-            {}};
+    const std::optional<uint> version = portalVersion(DesktopPortal::globalShortcutsInterface);
+    if (!version)
+        return {hotkeyBinding, false, false,
+                QStringLiteral("Wayland lets no client grab keys and the desktop offers no "
+                               "GlobalShortcuts portal: no binding of the hot key was found"),
+                ownBinding};
+    const QString portal =
+        QStringLiteral("the desktop's GlobalShortcuts portal (version %1)").arg(*version);
+    HeldShortcut shortcut = readHeldShortcut(QDBusConnection::sessionBus());
+    if (shortcut.error.isEmpty() && !shortcut.listed) {
+        if (const std::optional<QString> keys = kdeShortcutKeys(QDBusConnection::sessionBus()))
+            shortcut = {{}, true, *keys};
+    }
+    if (!shortcut.error.isEmpty())
+        return {hotkeyBinding, false, false,
+                QStringLiteral("%1 refused the picker: %2").arg(portal, shortcut.error),
+                ownBinding};
+    if (shortcut.listed && !shortcut.trigger.isEmpty())
+        return {hotkeyBinding,
+                true,
+                false,
+                QStringLiteral("%1 holds the picker's shortcut, bound to %2")
+                    .arg(portal, shortcut.trigger),
+                {}};
+    return {hotkeyBinding, false, false,
+            shortcut.listed
+                ? QStringLiteral("%1 holds the picker's shortcut, with no keys").arg(portal)
+                : QStringLiteral("%1 holds no shortcut of the picker's yet").arg(portal),
+            QStringLiteral("start Marblequill, which asks the desktop to bind Ctrl+Super+Space "
+                           "(answer the desktop's dialog if it shows one, or give the shortcut "
+                           "keys in its settings); or %1")
+                .arg(ownBinding)};
 }
 
 // Without a virtual keyboard, the RemoteDesktop portal pastes once the user grants it a
@@ -58,7 +150,9 @@ SelfCheckResult typing(const WaylandConnection& connection) {
                 true,
                 false,
                 QStringLiteral("the compositor offers zwp_virtual_keyboard_v1: emoji are typed "
-                               "into the focused window"),
+                               "as keys into the focused window, which GTK and terminal windows "
+                               "take; Chromium and Electron applications and KDE's editors "
+                               "(KWrite, Kate) do not take emoji typed as keys"),
                 {}};
     const std::optional<QVariant> devices = DesktopPortal::property(
         QDBusConnection::sessionBus(), DesktopPortal::remoteDesktopInterface,
@@ -68,8 +162,9 @@ SelfCheckResult typing(const WaylandConnection& connection) {
                 true,
                 false,
                 QStringLiteral("the compositor offers no zwp_virtual_keyboard_v1; the desktop's "
-                               "RemoteDesktop portal pastes emoji with Ctrl+V once its "
-                               "permission is granted"),
+                               "RemoteDesktop portal offers a keyboard, which pastes emoji once "
+                               "the desktop grants the picker its permission (not asked here); "
+                               "X11 terminals without a paste key get them through Xwayland"),
                 {}};
     return {virtualKeyboard, false, false,
             QStringLiteral("the compositor offers no zwp_virtual_keyboard_v1 and the desktop no "
@@ -78,10 +173,33 @@ SelfCheckResult typing(const WaylandConnection& connection) {
                            "labwc, wayfire) type it")};
 }
 
+QString applicationInFrontFailure(const std::optional<KWinWindowList::FirstReport>& report) {
+    if (!report)
+        return QStringLiteral("KWin did not take the script that reports its active window");
+    if (report->reporting == KWinWindowList::Reporting::failed)
+        return QStringLiteral("KWin's scripting failed to report the active window (%1)")
+            .arg(report->failure);
+    return QStringLiteral("KWin took the script that reports its active window, which did not "
+                          "report within %1 ms")
+        .arg(kKWinReportWait.count());
+}
+
 // Where the portal pastes, the paste key depends on the application that receives it, which only
-// KWin tells.
+// KWin tells: a script of the check's own must report before the line says so.
 SelfCheckResult applicationInFront() {
-    if (KWinScripting::isAvailable(QDBusConnection::sessionBus()))
+    const QString unknownFront =
+        QStringLiteral("a paste is Ctrl+V, which terminals do not take, and --target-app has "
+                       "no effect");
+    const QString pasteByHand = QStringLiteral(
+        "where the emoji stays on the clipboard, paste it into a terminal with Ctrl+Shift+V");
+    if (!KWinScripting::isAvailable(QDBusConnection::sessionBus()))
+        return {frontApplication, false, false,
+                QStringLiteral("the compositor tells no client which window is active: %1")
+                    .arg(unknownFront),
+                pasteByHand};
+    const std::optional<KWinWindowList::FirstReport> report = KWinWindowTracker::tryReporting(
+        QString::fromLatin1(WaylandDesktopPlatform::appId), kKWinReportWait);
+    if (report && report->reporting == KWinWindowList::Reporting::listed)
         return {frontApplication,
                 true,
                 false,
@@ -89,10 +207,8 @@ SelfCheckResult applicationInFront() {
                                "Ctrl+Shift+V, and --target-app activates its application"),
                 {}};
     return {frontApplication, false, false,
-            QStringLiteral("the compositor tells no client which window is active: a paste is "
-                           "Ctrl+V, which terminals do not take, and --target-app has no effect"),
-            QStringLiteral("where the emoji stays on the clipboard, paste it into a terminal "
-                           "with Ctrl+Shift+V")};
+            QStringLiteral("%1: %2").arg(applicationInFrontFailure(report), unknownFront),
+            pasteByHand};
 }
 
 // Matters only where the portal pastes through the clipboard.

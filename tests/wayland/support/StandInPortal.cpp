@@ -1,7 +1,8 @@
 #include "StandInPortal.h"
 
+#include "Platform/Wayland/PortalShortcut.h"
+
 #include <QDBusArgument>
-#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QTimer>
 
@@ -12,16 +13,34 @@ const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString shortcutsInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
 const QString remoteDesktopInterface = QStringLiteral("org.freedesktop.portal.RemoteDesktop");
 const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString registryInterface = QStringLiteral("org.freedesktop.host.portal.Registry");
 
 QString callerPart(const QDBusMessage& message) {
     QString sender = message.service().mid(1);
     return sender.replace(u'.', u'_');
 }
 
+QStringList shortcutIds(const QVariant& shortcuts) {
+    QStringList ids;
+    for (const PortalShortcut& shortcut : PortalShortcut::listIn(shortcuts))
+        ids.append(shortcut.id);
+    return ids;
+}
+
+// As a desktop lists its bound shortcuts: each with the keys it gave it.
+QVariant listed(const QStringList& ids) {
+    QList<PortalShortcut> shortcuts;
+    for (const QString& id : ids)
+        shortcuts.append(
+            {id, {{QStringLiteral("trigger_description"), QStringLiteral("Ctrl+Super+Space")}}});
+    return QVariant::fromValue(shortcuts);
+}
+
 } // namespace
 
 StandInPortal::StandInPortal(const QString& address)
     : bus(QDBusConnection::connectToBus(address, QStringLiteral("stand-in-portal"))) {
+    PortalShortcut::registerType();
     ready = bus.isConnected() &&
             bus.registerVirtualObject(portalPath, this, QDBusConnection::SingleNode) &&
             bus.registerService(portalService);
@@ -39,11 +58,16 @@ QString StandInPortal::introspect(const QString&) const {
 bool StandInPortal::handleMessage(const QDBusMessage& message, const QDBusConnection&) {
     if (message.interface() == propertiesInterface)
         return answerProperty(message);
+    if (message.interface() == registryInterface)
+        return answerRegistration(message);
     if (message.interface() != shortcutsInterface && message.interface() != remoteDesktopInterface)
         return false;
     received.append(message);
     if (message.member().startsWith(QLatin1String("NotifyKeyboard"))) {
-        bus.send(message.createReply());
+        bus.send(refusesKeys ? message.createErrorReply(
+                                   QStringLiteral("org.freedesktop.portal.Error.Failed"),
+                                   QStringLiteral("Invalid session"))
+                             : message.createReply());
         return true;
     }
     const QVariantMap options = qdbus_cast<QVariantMap>(message.arguments().last());
@@ -64,9 +88,14 @@ bool StandInPortal::handleMessage(const QDBusMessage& message, const QDBusConnec
             QStringLiteral("/org/freedesktop/portal/desktop/session/%1/%2")
                 .arg(callerPart(message),
                      options.value(QStringLiteral("session_handle_token")).toString());
-        if (message.interface() == shortcutsInterface)
-            shortcutsSession = session;
+        (message.interface() == shortcutsInterface ? shortcutsSession : remoteDesktopSession) =
+            session;
         results.insert(QStringLiteral("session_handle"), session);
+    }
+    if (message.interface() == shortcutsInterface) {
+        const auto [shortcuts, answered] = shortcutResults(message, options);
+        results.insert(shortcuts);
+        response = answered;
     }
     bus.send(message.createReply(QVariant::fromValue(QDBusObjectPath(requestPath))));
     QTimer::singleShot(20, this, [this, requestPath, results, response] {
@@ -77,6 +106,44 @@ bool StandInPortal::handleMessage(const QDBusMessage& message, const QDBusConnec
         bus.send(answer);
     });
     return true;
+}
+
+bool StandInPortal::answerRegistration(const QDBusMessage& message) {
+    received.append(message);
+    registered.insert(message.service(), message.arguments().value(0).toString());
+    bus.send(message.createReply());
+    return true;
+}
+
+// What the desktop binds, it lists from then on, with a session of any later start too.
+std::pair<QVariantMap, uint> StandInPortal::shortcutResults(const QDBusMessage& message,
+                                                            const QVariantMap& options) {
+    const QString member = message.member();
+    if (member == QLatin1String("CreateSession") && shortcutBinding == Binding::atCreateSession)
+        boundShortcuts += shortcutIds(options.value(QStringLiteral("shortcuts")));
+    if (member == QLatin1String("BindShortcuts")) {
+        if (shortcutBinding != Binding::onBind)
+            return {{}, shortcutBinding == Binding::refused ? 1u : 0u};
+        boundShortcuts += shortcutIds(message.arguments().at(1));
+    }
+    if (member == QLatin1String("CreateSession") && shortcutBinding != Binding::atCreateSession)
+        return {{}, 0};
+    boundShortcuts.removeDuplicates();
+    return {{{QStringLiteral("shortcuts"), listed(boundShortcuts)}}, 0};
+}
+
+void StandInPortal::keepShortcutFromEarlierStart(const QString& shortcutId) {
+    boundShortcuts.append(shortcutId);
+}
+
+bool StandInPortal::closeRemoteDesktopSession() {
+    if (remoteDesktopSession.isEmpty())
+        return false;
+    QDBusMessage closed = QDBusMessage::createSignal(
+        remoteDesktopSession, QStringLiteral("org.freedesktop.portal.Session"),
+        QStringLiteral("Closed"));
+    closed << QVariantMap();
+    return bus.send(closed);
 }
 
 // Only RemoteDesktop's version is asked for.
