@@ -16,6 +16,7 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -31,6 +32,20 @@ bool hasSupportingWindow() {
     const ExternalCommand::Result result =
         ExternalCommand::run(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"});
     return result.succeeded && result.output.contains("window id");
+}
+
+// xfwm4 from 4.20 on (Debian 13) lets the Alt of an Alt+click reach the application in front as
+// a lone tap, which puts its menu bar in keyboard mode: a known fault, not mended yet.
+bool passesAltTapsOn(const QString& manager) {
+    if (manager != QStringLiteral("xfwm4"))
+        return true;
+    const ExternalCommand::Result result =
+        ExternalCommand::run(QStringLiteral("xfwm4"), {"--version"});
+    const QRegularExpressionMatch version =
+        QRegularExpression(QStringLiteral("version (\\d+)\\.(\\d+)"))
+            .match(QString::fromUtf8(result.output));
+    return !version.hasMatch() ||
+           std::pair(version.captured(1).toInt(), version.captured(2).toInt()) < std::pair(4, 20);
 }
 
 // A window manager replacing the one running, until this object goes.
@@ -96,6 +111,8 @@ private slots:
         if (QStandardPaths::findExecutable(command.first()).isEmpty() ||
             (!needs.isEmpty() && !QFile::exists(needs)))
             QSKIP(qPrintable(command.first() + " is not installed"));
+        if (!passesAltTapsOn(command.first()))
+            QSKIP("known fault: xfwm4 4.20 passes the Alt of an Alt+click on to the application");
         // xfwm4 reads its settings over the session bus, and ends without them.
         SessionBus bus;
         QVERIFY(bus.start());
