@@ -54,6 +54,16 @@ bool knownToFailHere(Kind kind) {
            std::pair(version.captured(1).toInt(), version.captured(2).toInt()) >= std::pair(1, 10);
 }
 
+// Why a row cannot show anything here, or nothing when it runs.
+QString whyNotRunHere(Kind kind) {
+    if (const QString missing = WaylandApplicationTarget::missingProgram(kind); !missing.isEmpty())
+        return missing + QStringLiteral(" is not installed");
+    if (knownToFailHere(kind))
+        return QStringLiteral("known fault: under sway 1.10 Chromium is not known to be in front, "
+                              "and drops the emoji typed as key events");
+    return {};
+}
+
 void addApplications() {
     QTest::addColumn<Kind>("kind");
     for (const Kind kind : {Kind::Chromium, Kind::Firefox, Kind::KWrite, Kind::Mousepad, Kind::Foot,
@@ -96,11 +106,8 @@ bool TestWaylandApplications::choose(WaylandPickerSession& session, const Choice
 
 void TestWaylandApplications::emojiArriveWholeAndTheClipboardStays() {
     QFETCH(Kind, kind);
-    if (const QString missing = WaylandApplicationTarget::missingProgram(kind); !missing.isEmpty())
-        QSKIP(qPrintable(missing + QStringLiteral(" is not installed")));
-    if (knownToFailHere(kind))
-        QSKIP("known fault: under sway 1.10 Chromium is not known to be in front, and drops the "
-              "emoji typed as key events");
+    if (const QString reason = whyNotRunHere(kind); !reason.isEmpty())
+        QSKIP(qPrintable(reason));
     WaylandPickerSession session(WaylandApplicationTarget::isXClient(kind));
     QVERIFY(session.launch(kMediumTone));
     WaylandApplicationTarget target(session.sway(), kind);
@@ -137,11 +144,8 @@ void TestWaylandApplications::twoQuickChoicesKeepTheClipboard_data() {
 // may still be waiting: neither emoji is lost, and the clipboard ends as the user left it.
 void TestWaylandApplications::twoQuickChoicesKeepTheClipboard() {
     QFETCH(Kind, kind);
-    if (const QString missing = WaylandApplicationTarget::missingProgram(kind); !missing.isEmpty())
-        QSKIP(qPrintable(missing + QStringLiteral(" is not installed")));
-    if (knownToFailHere(kind))
-        QSKIP("known fault: under sway 1.10 Chromium is not known to be in front, and drops the "
-              "emoji typed as key events");
+    if (const QString reason = whyNotRunHere(kind); !reason.isEmpty())
+        QSKIP(qPrintable(reason));
     WaylandPickerSession session;
     QVERIFY(session.launch(kMediumTone));
     WaylandApplicationTarget target(session.sway(), kind);
