@@ -138,6 +138,8 @@ private:
     void focusGrid(CollectionView& collectionView);
 
     static EventMonitor& eventMonitor();
+    // The panel's background for its size, density and colours, drawn when one of them changed.
+    const QImage& backgroundImage();
 
     CommandLineOptions options;
     EmojiDataManager& emojiDataManager;
@@ -172,7 +174,6 @@ private:
         BackgroundLook look;
         QImage image;
     };
-    const QImage& backgroundImage();
     std::optional<DrawnBackground> drawnBackground;
     bool composited = false;
     // The compositor blurs what lies behind the panel.
